@@ -1,0 +1,9 @@
+#include "app/Run.h"
+
+// SDL.h may rename main to SDL_main on platforms whose entry point SDL owns.
+#include <SDL.h>
+
+int main(int, char**)
+{
+    return Run();
+}

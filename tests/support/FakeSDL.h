@@ -1,0 +1,51 @@
+#pragma once
+
+// A recording stand-in for the SDL functions the program calls. Test binaries
+// link it instead of SDL, so every call the code under test makes lands here:
+// it is logged as a line such as "SDL_UpdateTexture(texture, null, ptr, 2560)"
+// and answered from the script below.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+// The handles the stand-in hands out; they are logged by these names.
+SDL_Window* Window();
+SDL_Renderer* Renderer();
+SDL_Texture* Texture();
+
+struct Script {
+    // The one function that fails, and with what: a status for the status
+    // calls (-1, 1, ...), ignored for the creation calls, which return null.
+    std::string failing;
+    int failStatus = -1;
+    std::string errorText = "fake failure";
+
+    std::deque<SDL_Event> events;
+    // Each read pops one value; the last one stays for every later read.
+    std::deque<Uint64> counters{0};
+    std::deque<Uint64> frequencies{1000000};
+
+    // Called for every upload with the source pixels and pitch.
+    std::function<void(const void*, int)> onUpdateTexture;
+};
+
+// Clears the log and installs a new script.
+void Reset(Script script = {});
+Script& Current();
+const std::vector<std::string>& Log();
+// How many logged lines start with the prefix.
+int Count(const std::string& prefix);
+std::string Join(const std::vector<std::string>& lines);
+
+SDL_Event QuitEvent();
+SDL_Event MotionEvent(int x, int y);
+SDL_Event KeyEvent();
+
+} // namespace fake
