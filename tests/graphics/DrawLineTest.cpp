@@ -1,1 +1,194 @@
+#include "TestScreen.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numeric>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Point = std::pair<int, int>;
+using PointSet = std::set<Point>;
+
+constexpr uint32_t kBackground = 0xFF102030;
+constexpr uint32_t kInk = 0xFFFFFFFF;
+
+PointSet Draw(TestScreen& screen, int x0, int y0, int x1, int y1)
+{
+    screen->Clear(CColor(kBackground));
+    screen->DrawLine(x0, y0, x1, y1, CColor(kInk));
+    return screen.Differing(kBackground);
+}
+
+// The k-th pixel's minor offset is round(k * S / L), halves away from the
+// start: floor((2kS + L) / 2L). Written independently of the walk.
+std::vector<Point> Oracle(int x0, int y0, int x1, int y1)
+{
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+    const int sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int L = xMajor ? std::abs(dx) : std::abs(dy);
+    const int S = xMajor ? std::abs(dy) : std::abs(dx);
+    std::vector<Point> points;
+    if (L == 0)
+        return points;
+    for (int k = 0; k <= L; ++k) {
+        const int minor = (2 * k * S + L) / (2 * L);
+        points.emplace_back(xMajor ? x0 + sx * k : x0 + sx * minor,
+                            xMajor ? y0 + sy * minor : y0 + sy * k);
+    }
+    return points;
+}
+
+PointSet AsSet(const std::vector<Point>& points)
+{
+    return PointSet(points.begin(), points.end());
+}
+
+struct LineCase {
+    int x0, y0, x1, y1;
+    std::vector<Point> pixels; // in drawing order
+};
+
+class DrawLineCases : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(DrawLineCases, WritesExactlyTheListedPixels)
+{
+    const LineCase& c = GetParam();
+    TestScreen screen(10, 10);
+    EXPECT_EQ(Draw(screen, c.x0, c.y0, c.x1, c.y1), AsSet(c.pixels));
+    // The table itself: every listed pixel once, from start to end.
+    EXPECT_EQ(AsSet(c.pixels).size(), c.pixels.size());
+    if (!c.pixels.empty()) {
+        EXPECT_EQ(c.pixels.front(), Point(c.x0, c.y0));
+        EXPECT_EQ(c.pixels.back(), Point(c.x1, c.y1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, DrawLineCases,
+    ::testing::Values(
+        LineCase{3, 3, 3, 3, {}},
+        LineCase{0, 0, 1, 0, {{0, 0}, {1, 0}}},
+        LineCase{0, 0, 0, 1, {{0, 0}, {0, 1}}},
+        LineCase{1, 1, 0, 0, {{1, 1}, {0, 0}}},
+        LineCase{1, 4, 6, 4, {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}},
+        LineCase{6, 4, 1, 4, {{6, 4}, {5, 4}, {4, 4}, {3, 4}, {2, 4}, {1, 4}}},
+        LineCase{2, 1, 2, 7, {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}}},
+        LineCase{2, 7, 2, 1, {{2, 7}, {2, 6}, {2, 5}, {2, 4}, {2, 3}, {2, 2}, {2, 1}}},
+        LineCase{0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        LineCase{4, 0, 0, 4, {{4, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 4}}},
+        // Exchanging the end points keeps the set when L / gcd(L, S) is odd...
+        LineCase{0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+        LineCase{5, 2, 0, 0, {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
+        LineCase{2, 5, 9, 1, {{2, 5}, {3, 4}, {4, 4}, {5, 3}, {6, 3}, {7, 2}, {8, 2}, {9, 1}}},
+        LineCase{9, 1, 2, 5, {{9, 1}, {8, 2}, {7, 2}, {6, 3}, {5, 3}, {4, 4}, {3, 4}, {2, 5}}},
+        // ...and changes it when it is even: halves go towards the end point.
+        LineCase{0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
+        LineCase{2, 1, 0, 0, {{2, 1}, {1, 0}, {0, 0}}},
+        LineCase{0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}},
+        LineCase{1, 2, 0, 0, {{1, 2}, {0, 1}, {0, 0}}},
+        LineCase{0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+        LineCase{4, 1, 0, 0, {{4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}},
+        LineCase{0, 0, 6, 3, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}}},
+        LineCase{6, 3, 0, 0, {{6, 3}, {5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
+        LineCase{0, 0, 1, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}},
+        LineCase{5, 0, 0, 2, {{5, 0}, {4, 0}, {3, 1}, {2, 1}, {1, 2}, {0, 2}}}));
+
+// Exhaustive over every segment whose end points differ by at most 12 in
+// each axis, drawn from the middle of a buffer that leaves room all round.
+TEST(DrawLine, MatchesClosedFormForEverySmallSegment)
+{
+    constexpr int kReach = 12;
+    constexpr int kCentre = kReach;
+    TestScreen screen(2 * kReach + 1, 2 * kReach + 1);
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        for (int dx = -kReach; dx <= kReach; ++dx) {
+            const int x1 = kCentre + dx, y1 = kCentre + dy;
+            ASSERT_EQ(Draw(screen, kCentre, kCentre, x1, y1),
+                      AsSet(Oracle(kCentre, kCentre, x1, y1)))
+                << "segment to offset (" << dx << ", " << dy << ")";
+        }
+    }
+}
+
+// Seeded random segments anywhere in a full-size buffer. Each one is checked
+// inside a margin around its bounding box and then erased again; the final
+// scan catches a stray write anywhere else.
+TEST(DrawLine, MatchesClosedFormForRandomSegments)
+{
+    constexpr int kWidth = 640, kHeight = 480, kMargin = 2;
+    TestScreen screen(kWidth, kHeight);
+    screen->Clear(CColor(kBackground));
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> xs(0, kWidth - 1), ys(0, kHeight - 1);
+    for (int i = 0; i < 3000; ++i) {
+        const int x0 = xs(random), y0 = ys(random), x1 = xs(random), y1 = ys(random);
+        screen->DrawLine(x0, y0, x1, y1, CColor(kInk));
+        const std::vector<Point> expected = Oracle(x0, y0, x1, y1);
+        for (const Point& p : expected)
+            ASSERT_EQ(screen.Word(p.first, p.second), kInk);
+        // With every expected pixel inked, an equal count means no other.
+        int inked = 0;
+        for (int y = std::max(0, std::min(y0, y1) - kMargin);
+             y <= std::min(kHeight - 1, std::max(y0, y1) + kMargin); ++y)
+            for (int x = std::max(0, std::min(x0, x1) - kMargin);
+                 x <= std::min(kWidth - 1, std::max(x0, x1) + kMargin); ++x)
+                inked += screen.Word(x, y) != kBackground;
+        ASSERT_EQ(inked, static_cast<int>(AsSet(expected).size()))
+            << "segment (" << x0 << ", " << y0 << ") -> (" << x1 << ", " << y1 << ")";
+        for (const Point& p : expected)
+            screen->SetPixel(p.first, p.second, CColor(kBackground));
+    }
+    EXPECT_EQ(screen.CountOf(kBackground), kWidth * kHeight);
+}
+
+// Properties that hold for any correct rasterizer, checked on the drawn
+// pixels rather than through the closed form.
+TEST(DrawLine, CountCoverageAndDirectionProperties)
+{
+    constexpr int kReach = 12;
+    constexpr int kCentre = kReach;
+    TestScreen screen(2 * kReach + 1, 2 * kReach + 1);
+    for (int dy = -kReach; dy <= kReach; ++dy) {
+        for (int dx = -kReach; dx <= kReach; ++dx) {
+            if (dx == 0 && dy == 0)
+                continue;
+            SCOPED_TRACE(::testing::Message() << "offset (" << dx << ", " << dy << ")");
+            const int x1 = kCentre + dx, y1 = kCentre + dy;
+            const bool xMajor = std::abs(dx) >= std::abs(dy);
+            const int L = std::max(std::abs(dx), std::abs(dy));
+            const int S = std::min(std::abs(dx), std::abs(dy));
+
+            const PointSet forward = Draw(screen, kCentre, kCentre, x1, y1);
+            ASSERT_EQ(forward.size(), static_cast<size_t>(L + 1));
+            std::set<int> majors;
+            for (const Point& p : forward)
+                majors.insert(xMajor ? p.first : p.second);
+            EXPECT_EQ(majors.size(), forward.size()) << "one pixel per major line";
+            EXPECT_TRUE(forward.count({kCentre, kCentre}) && forward.count({x1, y1}));
+
+            const PointSet backward = Draw(screen, x1, y1, kCentre, kCentre);
+            const bool oddRatio = (L / std::gcd(L, S)) % 2 == 1;
+            EXPECT_EQ(forward == backward, oddRatio);
+        }
+    }
+}
+
+TEST(DrawLine, StoresTheWholeWordAlphaIncludedAndTouchesNothingElse)
+{
+    TestScreen screen(8, 3);
+    screen->Clear(CColor(0xFFABCDEF));
+    screen->DrawLine(1, 1, 6, 1, CColor(0x12, 0x34, 0x56, 0x00));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(screen.Word(x, y), (y == 1 && x >= 1 && x <= 6) ? 0x00123456u : 0xFFABCDEFu)
+                << x << "," << y;
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "graphics/CScreen.h"
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+// A CScreen with a buffer of any size, made on the SDL stand-in and closed on
+// destruction. Tests see its pixels as plain 32-bit words.
+class TestScreen {
+public:
+    TestScreen(int width, int height);
+    ~TestScreen();
+    TestScreen(const TestScreen&) = delete;
+    TestScreen& operator=(const TestScreen&) = delete;
+
+    CScreen& operator*() { return screen; }
+    CScreen* operator->() { return &screen; }
+
+    uint32_t Word(int x, int y) const;
+    // Every (x, y) whose word differs from `background`.
+    std::set<std::pair<int, int>> Differing(uint32_t background) const;
+    int CountOf(uint32_t word) const;
+
+private:
+    CScreen screen;
+};
