@@ -39,6 +39,8 @@ void Record(const char* fn, const Args&... args)
     static_cast<void>(sep); // unused when there are no arguments
     line << ')';
     log.push_back(line.str());
+    if (script.onCall)
+        script.onCall(log.back());
 }
 
 int Status(const char* fn)

@@ -34,6 +34,8 @@ struct Script {
 
     // Called for every upload with the source pixels and pitch.
     std::function<void(const void*, int)> onUpdateTexture;
+    // Called with every line as it is logged.
+    std::function<void(const std::string&)> onCall;
 };
 
 // Clears the log and installs a new script.
