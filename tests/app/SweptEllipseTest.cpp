@@ -1,1 +1,238 @@
+#include "app/SweptEllipse.h"
+
+#include "app/CInput.h"
+#include "FakeSDL.h"
+#include "TestScreen.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+// Found by argument-dependent lookup, so they live beside Segment.
+namespace sweep {
+
+bool operator==(const Segment& a, const Segment& b)
+{
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+std::ostream& operator<<(std::ostream& out, const Segment& s)
+{
+    return out << "(" << s.x0 << ", " << s.y0 << ") -> (" << s.x1 << ", " << s.y1 << ")";
+}
+
+} // namespace sweep
+
+namespace {
+
+using sweep::FrameSegment;
+using sweep::PointX;
+using sweep::PointY;
+using sweep::Segment;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr int kPixels = 640 * 480;
+
+template <typename Visit>
+void ForEachSegment(Visit visit)
+{
+    for (int frame = 1; frame <= sweep::kFrames; ++frame)
+        for (int phase = sweep::kFirstPhase; phase <= sweep::kLastPhase; phase += sweep::kPhaseStep)
+            visit(frame, phase, FrameSegment(frame, phase));
+}
+
+struct SegmentCase {
+    int frame;
+    int phase;
+    Segment segment;
+};
+
+TEST(SweptEllipsePoints, FirstFrame)
+{
+    const SegmentCase cases[] = {
+        {1, -90, {319, 240, 323, 243}}, {1, -80, {354, 240, 358, 243}},
+        {1, -70, {388, 240, 391, 243}}, {1, -60, {419, 240, 423, 243}},
+        {1, -50, {448, 240, 451, 243}}, {1, -40, {473, 240, 475, 243}},
+        {1, -30, {493, 240, 494, 243}}, {1, -20, {507, 240, 509, 243}},
+        {1, -10, {516, 240, 517, 243}}, {1, 0, {520, 240, 519, 243}},
+        {1, 10, {516, 240, 516, 243}},  {1, 20, {507, 240, 506, 243}},
+        {1, 30, {493, 240, 491, 243}},  {1, 40, {473, 240, 470, 243}},
+        {1, 50, {448, 240, 445, 243}},  {1, 60, {419, 240, 416, 243}},
+        {1, 70, {388, 240, 385, 243}},  {1, 80, {354, 240, 351, 243}},
+        {1, 90, {319, 240, 316, 243}},
+    };
+    for (const SegmentCase& c : cases)
+        EXPECT_EQ(FrameSegment(c.frame, c.phase), c.segment) << "phase " << c.phase;
+}
+
+TEST(SweptEllipsePoints, FurtherSegments)
+{
+    const SegmentCase cases[] = {
+        {10, -70, {416, 271, 420, 274}},  {77, -90, {514, 434, 514, 434}},
+        {90, -90, {519, 439, 520, 439}},  {90, 0, {323, 439, 319, 439}},
+        {90, 90, {120, 439, 120, 439}},   {180, -90, {323, 243, 319, 239}},
+        {180, 0, {120, 243, 120, 239}},   {180, 90, {316, 243, 320, 239}},
+        {270, -90, {120, 40, 120, 40}},   {270, 0, {316, 40, 320, 40}},
+        {270, 90, {519, 40, 519, 40}},    {360, -90, {316, 236, 320, 240}},
+        {360, -60, {416, 236, 420, 240}}, {360, 0, {519, 236, 519, 240}},
+        {360, 90, {323, 236, 319, 240}},
+    };
+    for (const SegmentCase& c : cases)
+        EXPECT_EQ(FrameSegment(c.frame, c.phase), c.segment)
+            << "frame " << c.frame << ", phase " << c.phase;
+}
+
+TEST(SweptEllipsePoints, RoundingStepsThatDecidePixels)
+{
+    // The sum of two float angles must stay in double: rounded to float it
+    // lands just below a half and the point moves one pixel left.
+    EXPECT_EQ(PointX(10, -70), 420);
+    const float roundedSum = sweep::Rad(10) + sweep::Rad(-70);
+    EXPECT_EQ(static_cast<int>(200.0 * std::cos(static_cast<double>(roundedSum)) + 320.0), 419);
+
+    // Truncation, not rounding: cos(rad(-90)) is a hair below zero.
+    EXPECT_EQ(PointX(0, -90), 319);
+    // rad(90) lies above pi/2, so sin is nine ulps below 1 and the bottom
+    // row is 439; rad(180) and rad(360) lie above pi and 2 pi.
+    EXPECT_EQ(PointY(90), 439);
+    EXPECT_EQ(PointY(180), 239);
+    EXPECT_EQ(PointY(360), 240);
+    EXPECT_EQ(sweep::Rad(-30), -sweep::Rad(30));
+}
+
+TEST(SweptEllipsePoints, ExtremeRowsAndColumns)
+{
+    std::set<int> bottom, top;
+    int lowestRow = 0;
+    std::set<std::pair<int, int>> rightEdge;
+    for (int n = 0; n <= 360; ++n) {
+        lowestRow = std::max(lowestRow, PointY(n));
+        if (PointY(n) == 439)
+            bottom.insert(n);
+        if (PointY(n) == 40)
+            top.insert(n);
+        for (int phase = sweep::kFirstPhase; phase <= sweep::kLastPhase; phase += sweep::kPhaseStep)
+            if (PointX(n, phase) == 520)
+                rightEdge.emplace(n, phase);
+    }
+    EXPECT_EQ(lowestRow, 439);
+    std::set<int> bottomExpected, topExpected;
+    for (int n = 85; n <= 95; ++n)
+        bottomExpected.insert(n);
+    for (int n = 265; n <= 275; ++n)
+        topExpected.insert(n);
+    EXPECT_EQ(bottom, bottomExpected);
+    EXPECT_EQ(top, topExpected);
+    std::set<std::pair<int, int>> rightExpected;
+    for (int n = 0; n <= 90; n += 10)
+        rightExpected.emplace(n, -n);
+    EXPECT_EQ(rightEdge, rightExpected);
+}
+
+TEST(SweptEllipseFigure, AllSegmentsTogether)
+{
+    long long sum = 0;
+    int zeroLength = 0, segments = 0;
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+    std::pair<int, int> firstZero{0, 0};
+    ForEachSegment([&](int frame, int phase, const Segment& s) {
+        ++segments;
+        sum += s.x0 + s.y0 + s.x1 + s.y1;
+        minX = std::min({minX, s.x0, s.x1});
+        maxX = std::max({maxX, s.x0, s.x1});
+        minY = std::min({minY, s.y0, s.y1});
+        maxY = std::max({maxY, s.y0, s.y1});
+        if (s.x0 == s.x1 && s.y0 == s.y1 && zeroLength++ == 0)
+            firstZero = {frame, phase};
+        // Consecutive segments of one curve meet exactly.
+        if (frame > 1) {
+            const Segment before = FrameSegment(frame - 1, phase);
+            EXPECT_TRUE(before.x1 == s.x0 && before.y1 == s.y0);
+        }
+    });
+    EXPECT_EQ(segments, 6840);
+    EXPECT_EQ(sum, 7647179);
+    EXPECT_EQ(zeroLength, 109);
+    EXPECT_EQ(firstZero, std::make_pair(77, -90));
+    EXPECT_EQ(minX, 120);
+    EXPECT_EQ(maxX, 520);
+    EXPECT_EQ(minY, 40);
+    EXPECT_EQ(maxY, 439);
+}
+
+TEST(SweptEllipseFigure, WhitePixelsGrowFrameByFrameOnOpaqueBlack)
+{
+    const std::map<int, int> whitesAfter = {
+        {1, 69}, {90, 4704}, {180, 8794}, {270, 13491}, {360, 17569}};
+    TestScreen screen(640, 480);
+    screen->Clear(CColor(0, 0, 0, 255));
+    for (int frame = 1; frame <= sweep::kFrames; ++frame) {
+        sweep::DrawFrame(*screen, frame);
+        const auto expected = whitesAfter.find(frame);
+        if (expected == whitesAfter.end())
+            continue;
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(screen.CountOf(kWhite), expected->second);
+        EXPECT_EQ(screen.CountOf(kBlack), kPixels - expected->second);
+    }
+}
+
+TEST(SweptEllipseFigure, DrawingDirectionDecidesHalfwayPixels)
+{
+    TestScreen forward(640, 480), backward(640, 480);
+    forward->Clear(CColor(kBlack));
+    backward->Clear(CColor(kBlack));
+    const CColor white(kWhite);
+    ForEachSegment([&](int, int, const Segment& s) {
+        forward->DrawLine(s.x0, s.y0, s.x1, s.y1, white);
+        backward->DrawLine(s.x1, s.y1, s.x0, s.y0, white);
+    });
+    int onlyForward = 0, onlyBackward = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool f = forward.Word(x, y) == kWhite, b = backward.Word(x, y) == kWhite;
+            onlyForward += f && !b;
+            onlyBackward += b && !f;
+        }
+    }
+    EXPECT_EQ(forward.CountOf(kWhite), 17569);
+    EXPECT_EQ(onlyForward, 2016);
+    EXPECT_EQ(onlyBackward, 2014);
+}
+
+TEST(SweptEllipseAnimation, EachFrameIsPresentedThenPacedWithoutTakingEvents)
+{
+    TestScreen screen(640, 480);
+    screen->Clear(CColor(kBlack));
+    std::vector<int> whitesAtUpload;
+    fake::Reset();
+    fake::Current().onUpdateTexture = [&](const void* pixels, int) {
+        EXPECT_EQ(pixels, static_cast<const void*>(screen->Pixels()));
+        whitesAtUpload.push_back(screen.CountOf(kWhite));
+    };
+    CInput pump;
+    sweep::Animate(*screen, pump);
+
+    std::vector<std::string> expected;
+    for (int frame = 1; frame <= 360; ++frame) {
+        expected.push_back("SDL_UpdateTexture(texture, null, ptr, 2560)");
+        expected.push_back("SDL_RenderCopy(renderer, texture, null, null)");
+        expected.push_back("SDL_RenderPresent(renderer)");
+        expected.push_back("SDL_Delay(20)");
+    }
+    EXPECT_EQ(fake::Log(), expected);
+    ASSERT_EQ(whitesAtUpload.size(), 360u);
+    EXPECT_EQ(whitesAtUpload[0], 69);
+    EXPECT_EQ(whitesAtUpload[89], 4704);
+    EXPECT_EQ(whitesAtUpload[359], 17569);
+    for (size_t i = 1; i < whitesAtUpload.size(); ++i)
+        EXPECT_GE(whitesAtUpload[i], whitesAtUpload[i - 1]) << "frame " << i + 1;
+    EXPECT_FALSE(pump.IsQuit());
+}
+
+} // namespace
