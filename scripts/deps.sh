@@ -1,0 +1,26 @@
+# Sourced by the other scripts: installs the Debian/Ubuntu packages named in
+# its arguments that are missing, with sudo when not root. On other systems it
+# names what to install and stops.
+
+install_missing() {
+    if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+        echo "This is not a Debian or Ubuntu system. Install these (or your system's" >&2
+        echo "equivalents) and run again: $*" >&2
+        exit 1
+    fi
+    local missing=()
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# What building the program needs.
+BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
