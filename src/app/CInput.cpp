@@ -4,7 +4,9 @@
 
 CInput input;
 
-CInput::CInput() : mouseX(0), mouseY(0), quit(false) {}
+CInput::CInput() : mouseX(0), mouseY(0), quit(false)
+{
+}
 
 void CInput::Poll()
 {

@@ -20,8 +20,8 @@ void CScreen::Init(const char* title, int w, int h)
 
 void CScreen::CreateBuffer()
 {
-    texture = sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                width, height);
+    texture = sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width,
+                                height);
     const int count = width * height;
     pixels = new CColor[count];
     // A new buffer is transparent black (0x00000000), not the opaque black of

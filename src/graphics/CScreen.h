@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 
-// Owns the window, its renderer, one texture and the software frame buffer. Without a buffer, Clear and Present work on the renderer
-// directly; once CreateBuffer has run, all drawing happens in memory and every
-// Present uploads the whole buffer.
+// Owns the window, its renderer, one texture and the software frame buffer. Without a buffer, Clear
+// and Present work on the renderer directly; once CreateBuffer has run, all drawing happens in
+// memory and every Present uploads the whole buffer.
 //
 // Nothing is released by a destructor: Close() is the only way out.
 //

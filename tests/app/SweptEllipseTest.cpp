@@ -1,8 +1,8 @@
 #include "app/SweptEllipse.h"
 
-#include "app/CInput.h"
 #include "FakeSDL.h"
 #include "TestScreen.h"
+#include "app/CInput.h"
 
 #include <gtest/gtest.h>
 

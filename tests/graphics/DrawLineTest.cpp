@@ -73,10 +73,8 @@ TEST_P(DrawLineCases, WritesExactlyTheListedPixels)
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, DrawLineCases,
     ::testing::Values(
-        LineCase{3, 3, 3, 3, {}},
-        LineCase{0, 0, 1, 0, {{0, 0}, {1, 0}}},
-        LineCase{0, 0, 0, 1, {{0, 0}, {0, 1}}},
-        LineCase{1, 1, 0, 0, {{1, 1}, {0, 0}}},
+        LineCase{3, 3, 3, 3, {}}, LineCase{0, 0, 1, 0, {{0, 0}, {1, 0}}},
+        LineCase{0, 0, 0, 1, {{0, 0}, {0, 1}}}, LineCase{1, 1, 0, 0, {{1, 1}, {0, 0}}},
         LineCase{1, 4, 6, 4, {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}},
         LineCase{6, 4, 1, 4, {{6, 4}, {5, 4}, {4, 4}, {3, 4}, {2, 4}, {1, 4}}},
         LineCase{2, 1, 2, 7, {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}}},

@@ -61,9 +61,9 @@ protected:
     std::vector<uint32_t> Shown()
     {
         std::vector<uint32_t> words(8 * 4);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, words.data(),
-                                       8 * 4),
-                  0)
+        EXPECT_EQ(
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, words.data(), 8 * 4),
+            0)
             << SDL_GetError();
         return words;
     }

@@ -80,9 +80,18 @@ std::string Hex(Uint32 v)
 
 } // namespace
 
-SDL_Window* Window() { return reinterpret_cast<SDL_Window*>(&windowTag); }
-SDL_Renderer* Renderer() { return reinterpret_cast<SDL_Renderer*>(&rendererTag); }
-SDL_Texture* Texture() { return reinterpret_cast<SDL_Texture*>(&textureTag); }
+SDL_Window* Window()
+{
+    return reinterpret_cast<SDL_Window*>(&windowTag);
+}
+SDL_Renderer* Renderer()
+{
+    return reinterpret_cast<SDL_Renderer*>(&rendererTag);
+}
+SDL_Texture* Texture()
+{
+    return reinterpret_cast<SDL_Texture*>(&textureTag);
+}
 
 void Reset(Script s)
 {
@@ -91,8 +100,14 @@ void Reset(Script s)
     lastError.clear();
 }
 
-Script& Current() { return script; }
-const std::vector<std::string>& Log() { return log; }
+Script& Current()
+{
+    return script;
+}
+const std::vector<std::string>& Log()
+{
+    return log;
+}
 
 int Count(const std::string& prefix)
 {
@@ -146,7 +161,10 @@ int SDL_Init(Uint32 flags)
     return fake::Status("SDL_Init");
 }
 
-void SDL_Quit(void) { fake::Record("SDL_Quit"); }
+void SDL_Quit(void)
+{
+    fake::Record("SDL_Quit");
+}
 
 const char* SDL_GetError(void)
 {
@@ -156,12 +174,15 @@ const char* SDL_GetError(void)
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags)
 {
-    fake::Record("SDL_CreateWindow", '"' + std::string(title) + '"', fake::Hex(x), fake::Hex(y),
-                 w, h, fake::Hex(flags));
+    fake::Record("SDL_CreateWindow", '"' + std::string(title) + '"', fake::Hex(x), fake::Hex(y), w,
+                 h, fake::Hex(flags));
     return fake::Handle<SDL_Window>("SDL_CreateWindow", fake::windowTag);
 }
 
-void SDL_DestroyWindow(SDL_Window* window) { fake::Record("SDL_DestroyWindow", Name(window)); }
+void SDL_DestroyWindow(SDL_Window* window)
+{
+    fake::Record("SDL_DestroyWindow", Name(window));
+}
 
 SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags)
 {
@@ -205,7 +226,10 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
     return fake::Status("SDL_UpdateTexture");
 }
 
-void SDL_DestroyTexture(SDL_Texture* texture) { fake::Record("SDL_DestroyTexture", Name(texture)); }
+void SDL_DestroyTexture(SDL_Texture* texture)
+{
+    fake::Record("SDL_DestroyTexture", Name(texture));
+}
 
 int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src,
                    const SDL_Rect* dst)
@@ -214,7 +238,10 @@ int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect*
     return fake::Status("SDL_RenderCopy");
 }
 
-void SDL_Delay(Uint32 ms) { fake::Record("SDL_Delay", ms); }
+void SDL_Delay(Uint32 ms)
+{
+    fake::Record("SDL_Delay", ms);
+}
 
 int SDL_PollEvent(SDL_Event* event)
 {

@@ -56,7 +56,8 @@ TEST(CTimer, RoundingToFloatComesBeforeTheScaling)
     // 15.625: the rounding must happen on the tick count, not only at the end.
     const uint64_t ticks = (1u << 24) + 1;
     const double frequency = 1u << 30;
-    const float fromExactCount = static_cast<float>(static_cast<double>(ticks) * 1000.0 / frequency);
+    const float fromExactCount =
+        static_cast<float>(static_cast<double>(ticks) * 1000.0 / frequency);
     ASSERT_GT(fromExactCount, 15.625f);
 
     fake::Script script;
