@@ -1,0 +1,30 @@
+# Sourced by the release checks: failure reporting, a scratch directory that
+# goes away on exit, and `cmake --install` into a fresh prefix.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+need_tool() { # TOOL PACKAGE
+    command -v "$1" >/dev/null 2>&1 || fail "$1 not found: install the Debian package $2"
+}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora6-release.XXXXXX")
+# A script that starts a process puts its id in cleanup_pid, so that a failed
+# check never leaves it running.
+cleanup_pid=
+cleanup() {
+    if [ -n "$cleanup_pid" ]; then
+        kill -KILL "$cleanup_pid" 2>/dev/null || true
+        wait "$cleanup_pid" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+install_into() { # CMAKE BUILD_DIR PREFIX
+    "$1" --install "$2" --prefix "$3" >"$scratch/install.log" 2>&1 ||
+        { cat "$scratch/install.log" >&2; fail "cmake --install $2 --prefix $3 failed"; }
+    [ -x "$3/bin/velmora6" ] || fail "no executable bin/velmora6 under the prefix"
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Usage: deb_depends.sh CPACK CPACK_CONFIG
+# Makes the Debian package in a scratch directory and reads it back: Depends,
+# worked out from the libraries the program links, must name SDL2's runtime
+# package libsdl2-2.0-0 and no development package; the package must hold the
+# program and its desktop entry.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+[ $# -eq 2 ] || fail "usage: $0 CPACK CPACK_CONFIG"
+need_tool dpkg-deb dpkg
+need_tool dpkg-shlibdeps dpkg-dev
+
+"$1" -G DEB --config "$2" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+shopt -s nullglob
+debs=("$scratch"/*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one .deb, cpack made ${#debs[@]}"
+deb=${debs[0]}
+
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "$(basename "$deb"): Depends: $depends"
+# One package name per comma-separated entry (alternatives split on '|'),
+# versions dropped.
+names=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/^[[:space:]]+//; s/[[:space:]]+$//' | grep -v '^$' || true)
+grep -qx 'libsdl2-2\.0-0' <<<"$names" || fail "Depends does not name libsdl2-2.0-0"
+if dev=$(grep -E -- '-dev$' <<<"$names"); then
+    fail "Depends names development packages: $dev"
+fi
+
+contents=$(dpkg-deb --contents "$deb")
+for path in ./usr/bin/velmora6 ./usr/share/applications/velmora6.desktop; do
+    grep -qE "[[:space:]]${path//./\\.}\$" <<<"$contents" || fail "the package lacks $path"
+done
