@@ -1,7 +1,7 @@
 #include "graphics/CScreen.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -12,22 +12,40 @@ int Sign(int v)
 
 // The error-term walk along the major axis. `major` and `minor` are the
 // lengths L and S (L >= S > 0); the steps are pointer offsets of one pixel
-// along each axis. The minor step is taken when the error term reaches 0 or
-// more, which settles exact halves towards the end point. It is applied with a
-// mask rather than a branch, because the branch is unpredictable.
+// along each axis. The error term e starts at -L; per pixel, e += 2S, and when
+// e reaches 0 or more the minor step is taken too and e -= 2L, which settles
+// exact halves towards the end point. e stays within [-2L, 2L).
+//
+// The minor step is applied with a mask rather than a branch, because the
+// branch is unpredictable. And e is carried one addition ahead, already
+// holding the next pixel's e + 2S: the test then reads it directly, and the
+// chain from one pixel's e to the next is just mask, and, add. Long shallow
+// lines are bound by that chain, not by their stores.
 void Walk(CColor* p, int major, int minor, int majorStep, int minorStep, CColor color)
 {
     const int twoMajor = 2 * major;
     const int twoMinor = 2 * minor;
-    int e = -major;
+    const int diagonalStep = majorStep + minorStep;
+    int e = -major + twoMinor;
     *p = color;
     for (int k = 0; k < major; ++k) {
-        e += twoMinor;
-        const int take = -static_cast<int>(e >= 0);
-        e -= twoMajor & take;
-        p += majorStep + (minorStep & take);
+        const int stay = -static_cast<int>(e < 0); // all ones: no minor step
+        p += diagonalStep - (minorStep & stay);
         *p = color;
+        // e -= 2L unless staying, then the next pixel's e += 2S; grouped so
+        // that e + 2S - 2L is formed beside the mask rather than after it.
+        e = (e + (twoMinor - twoMajor)) + (twoMajor & stay);
     }
+}
+
+// A row is contiguous and is filled in memory order. Each pixel goes in as
+// one 32-bit word, which the compiler broadcasts into vector stores. Copied
+// as CColor's four bytes instead, GCC assembles the pattern byte by byte and
+// hoists that to the top of DrawLine, where every segment pays for it.
+void FillRow(CColor* p, int count, CColor color)
+{
+    for (int i = 0; i < count; ++i)
+        std::memcpy(static_cast<void*>(p + i), &color, sizeof color);
 }
 
 } // namespace
@@ -39,13 +57,15 @@ void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color)
     const int ax = std::abs(dx);
     const int ay = std::abs(dy);
     const int rowStep = Sign(dy) * width;
-    CColor* p = pixels + Offset(x0, y0);
+    // Offset(x0, y0), written out: it is compiled in another file, and a call
+    // is a measurable share of the cost of a short segment.
+    CColor* p = pixels + x0 + y0 * width;
 
     if (dy == 0) {
         if (dx == 0)
             return;
         // Memory order, not drawing order: nothing observes the difference.
-        std::fill_n(dx > 0 ? p : p - ax, ax + 1, color);
+        FillRow(dx > 0 ? p : p - ax, ax + 1, color);
     } else if (dx == 0) {
         *p = color;
         for (int k = 0; k < ay; ++k) {
