@@ -1,0 +1,40 @@
+// The golden image the other tests compare with is itself checked, so that a
+// bad capture cannot pass for the figure.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace e2e;
+
+namespace {
+
+TEST(GoldenImageTest, IsTheFinishedFigureInWhiteOnBlack)
+{
+    const Image& golden = Golden();
+    ASSERT_EQ(golden.width, kWidth);
+    ASSERT_EQ(golden.height, kHeight);
+    EXPECT_EQ(NonBlackAndWhite(golden), "");
+    EXPECT_EQ(CountColor(golden, kWhite), kFigureWhitePixels);
+
+    // x = 320 + 200 cos(...) and y = 240 + 200 sin(...), truncated toward
+    // zero, keep every curve within x 120..520 and y 40..439.
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (golden.At(x, y) != kWhite)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_GE(left, 120);
+    EXPECT_LE(right, 520);
+    EXPECT_GE(top, 40);
+    EXPECT_LE(bottom, 439);
+}
+
+} // namespace

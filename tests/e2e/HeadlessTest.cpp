@@ -1,0 +1,132 @@
+// The program with no display: SDL's dummy driver saves every presented
+// frame, so the whole run can be read back frame by frame.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <thread>
+
+using namespace e2e;
+
+namespace {
+
+// Saving each frame makes a headless run slower than a windowed one.
+constexpr auto kFramesTimeout = 90s;
+constexpr int kHoldFrames = 5;
+constexpr int kLastHoldFrame = kAnimationFrames + kHoldFrames;
+
+// Lets the hold phase present a few frames, then asks the program to quit.
+void RunIntoHoldPhase(ProgramRun& run)
+{
+    ASSERT_TRUE(run.WaitForFrame(kLastHoldFrame, kFramesTimeout))
+        << "frame " << kLastHoldFrame << " never came; stdout: " << run.Stdout()
+        << "\nstderr: " << run.Stderr();
+    run.Process().Signal(SIGTERM);
+    ASSERT_TRUE(EndsCleanly(run));
+}
+
+Image BlackScreen()
+{
+    Image black;
+    black.width = kWidth;
+    black.height = kHeight;
+    black.pixels.assign(static_cast<size_t>(kWidth * kHeight), kBlack);
+    return black;
+}
+
+TEST(HeadlessTest, FigureGrowsFrameByFrameThenHoldsStill)
+{
+    ProgramRun run(HeadlessEnvironment());
+    ASSERT_NO_FATAL_FAILURE(RunIntoHoldPhase(run));
+    const int count = run.FrameCount();
+    ASSERT_GE(count, kLastHoldFrame);
+
+    const std::map<int, long> whiteCounts{
+        {1, 69}, {90, 4704}, {180, 8794}, {270, 13491}, {360, kFigureWhitePixels}};
+    Image previous = BlackScreen(); // the cleared buffer
+    for (int n = 1; n <= kAnimationFrames; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        Image frame = run.Frame(n);
+        ASSERT_EQ(NonBlackAndWhite(frame), "");
+        ASSERT_EQ(OutsideOf(previous, frame), "") << "a pixel lit before went dark";
+        if (const auto expected = whiteCounts.find(n); expected != whiteCounts.end()) {
+            EXPECT_EQ(CountColor(frame, kWhite), expected->second);
+        }
+        previous = std::move(frame);
+    }
+    EXPECT_EQ(Difference(previous, Golden()), "") << "the last animation frame";
+    for (int n = kAnimationFrames + 1; n <= count; ++n)
+        ASSERT_EQ(Difference(run.Frame(n), previous), "") << "hold frame " << n;
+}
+
+TEST(HeadlessTest, QuitRequestDuringAnimationStillPresentsEveryFrame)
+{
+    ProgramRun run(HeadlessEnvironment());
+    // Frame 1 shows SDL is up, with its handler turning SIGTERM into a quit
+    // request; before that the signal would simply kill the process.
+    ASSERT_TRUE(run.WaitForFrame(1, kStartupTimeout));
+    std::this_thread::sleep_for(1s - std::min<Clock::duration>(run.Process().Elapsed(), 1s));
+    run.Process().Signal(SIGTERM);
+    ASSERT_FALSE(run.HasFrame(kAnimationFrames))
+        << "the animation had ended before the request, which so tests nothing";
+
+    ASSERT_TRUE(EndsCleanly(run, kFramesTimeout));
+    EXPECT_GE(run.Process().Elapsed(), kAnimationLowerBound);
+    ASSERT_GE(run.FrameCount(), kAnimationFrames);
+    EXPECT_EQ(CountColor(run.Frame(kAnimationFrames), kWhite), kFigureWhitePixels);
+}
+
+// What a run shows: hashes of frames from the start, the middle and the end
+// of the animation and of the first hold frames.
+std::vector<std::uint64_t> Fingerprint(const ProgramRun& run)
+{
+    std::vector<std::uint64_t> hashes;
+    for (int n : {1, 180, 360})
+        hashes.push_back(Hash(run.Frame(n)));
+    for (int n = kAnimationFrames + 1; n <= kLastHoldFrame; ++n)
+        hashes.push_back(Hash(run.Frame(n)));
+    return hashes;
+}
+
+std::string Printable(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& arg : args) {
+        text += " \"";
+        for (unsigned char c : arg) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, c >= 0x20 && c < 0x7F ? "%c" : "\\x%02X", c);
+            text += escaped;
+        }
+        text += "\"";
+    }
+    return text;
+}
+
+TEST(HeadlessTest, ArgumentsChangeNothing)
+{
+    const std::vector<std::vector<std::string>> commandLines{
+        {"--help"},
+        {""},
+        {"\xff\xfe", "-x", "a b"},
+    };
+    // All runs side by side: each takes seconds of waiting, not of work.
+    ProgramRun reference(HeadlessEnvironment());
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (const auto& args : commandLines)
+        runs.push_back(std::make_unique<ProgramRun>(HeadlessEnvironment(), args));
+
+    ASSERT_NO_FATAL_FAILURE(RunIntoHoldPhase(reference));
+    const std::vector<std::uint64_t> expected = Fingerprint(reference);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("arguments" + Printable(commandLines[i]));
+        ASSERT_NO_FATAL_FAILURE(RunIntoHoldPhase(*runs[i]));
+        EXPECT_EQ(Fingerprint(*runs[i]), expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "Environment.h"
+#include "Image.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Clock = ChildProcess::Clock;
+
+// 360 frames, each followed by a 20 ms delay: no run can be shorter.
+constexpr auto kAnimationLowerBound = 7200ms;
+constexpr int kAnimationFrames = 360;
+constexpr long kFigureWhitePixels = 17569;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// Generous, for a loaded two-core machine; only a fault gets near them.
+constexpr auto kStartupTimeout = 30s;
+constexpr auto kAnimationTimeout = 60s;
+constexpr auto kExitTimeout = 30s;
+
+// The program on the X server `display`, with the renderer a desktop gives it.
+Environment WindowedEnvironment(const std::string& display);
+// No display at all: SDL's dummy driver and software renderer, every
+// presented frame saved as a BMP in the working directory.
+Environment HeadlessEnvironment();
+
+// The golden image: the finished figure, as captured from the real window.
+const Image& Golden();
+
+// One run of the program, as a user would start it, in a fresh working
+// directory that keeps its output and any frames it saves.
+class ProgramRun {
+public:
+    explicit ProgramRun(const Environment& environment, const std::vector<std::string>& args = {});
+
+    ChildProcess& Process() { return *process; }
+    std::string Stdout() const { return dir.Read("stdout"); }
+    std::string Stderr() const { return dir.Read("stderr"); }
+
+    // The BMP the dummy driver saved for the n-th present (from 1).
+    std::string FramePath(int n) const;
+    bool HasFrame(int n) const;
+    bool WaitForFrame(int n, Clock::duration timeout);
+    Image Frame(int n) const { return LoadBmp(FramePath(n)); }
+    // How many frames were saved, numbered 1..count without a gap.
+    int FrameCount() const;
+
+private:
+    TempDir dir;
+    std::unique_ptr<ChildProcess> process;
+};
+
+// Waits for the end; success when the program exited with 0 and printed
+// nothing on either stream.
+::testing::AssertionResult EndsCleanly(ProgramRun& run, Clock::duration timeout = kExitTimeout);
+
+double Seconds(Clock::duration duration);
+
+} // namespace e2e

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path; }
+    std::string Path(const std::string& name) const { return path + "/" + name; }
+    // A file's whole content; empty when the file does not exist.
+    std::string Read(const std::string& name) const;
+
+private:
+    std::string path;
+};

@@ -1,0 +1,164 @@
+// The program in a real window on a private X server, looked at and closed
+// from outside the way a user and a window manager would.
+#include "ProgramRun.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace e2e;
+
+namespace {
+
+const std::string kTitle = "Velmora 6";
+
+class WindowTest : public ::testing::Test {
+protected:
+    // Starts the program and waits until its window is viewable.
+    void Start()
+    {
+        run = std::make_unique<ProgramRun>(WindowedEnvironment(server.Display()));
+        while ((window = x.FindWindow(kTitle)) == 0) {
+            ASSERT_TRUE(run->Process().Running()) << "the program ended without a window:\n"
+                                                  << run->Stdout() << run->Stderr();
+            ASSERT_LT(run->Process().Elapsed(), kStartupTimeout) << "no window titled " << kTitle;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    // Captures the window until it shows the golden image, handing every
+    // capture to `look` on the way. Returns the last capture; it differs from
+    // the golden image only when the program ended or took too long.
+    Image WaitForFigure(const std::function<void(const Image&)>& look = {})
+    {
+        Image last;
+        while (run->Process().Elapsed() < kAnimationTimeout) {
+            std::optional<Image> shot = x.Capture(window);
+            if (!shot)
+                break; // the window is gone
+            last = std::move(*shot);
+            if (look)
+                look(last);
+            if (Difference(last, Golden()).empty())
+                break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return last;
+    }
+
+    // Declared in this order so that the program goes first, then the
+    // connection, then the server.
+    XvfbServer server;
+    XClient x{server.Display()};
+    std::unique_ptr<ProgramRun> run;
+    XClient::WindowId window = 0;
+};
+
+TEST_F(WindowTest, FixedSizeTitledWindowDrawsOnlyTheFigureUntilItIsComplete)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(x.WmName(window), kTitle);
+    EXPECT_EQ(x.NetWmName(window), kTitle);
+    const XClient::Size size = x.WindowSize(window);
+    EXPECT_EQ(size.width, kWidth);
+    EXPECT_EQ(size.height, kHeight);
+    // Not resizable: a window manager may offer no size but 640x480.
+    const XClient::SizeHints hints = x.NormalHints(window);
+    EXPECT_TRUE(hints.hasMin && hints.hasMax);
+    EXPECT_EQ(hints.min.width, kWidth);
+    EXPECT_EQ(hints.min.height, kHeight);
+    EXPECT_EQ(hints.max.width, kWidth);
+    EXPECT_EQ(hints.max.height, kHeight);
+
+    int partial = 0;
+    std::string firstStray;
+    const Image last = WaitForFigure([&](const Image& shot) {
+        const long lit = CountColor(shot, kWhite);
+        partial += lit > 0 && lit < kFigureWhitePixels ? 1 : 0;
+        // Until the figure is complete, every pixel is black or one the
+        // finished figure has lit.
+        const std::string stray = OutsideOf(shot, Golden());
+        if (firstStray.empty() && !stray.empty())
+            firstStray = stray + " in a capture at " +
+                         std::to_string(Seconds(run->Process().Elapsed())) + " s";
+    });
+    EXPECT_EQ(firstStray, "");
+    EXPECT_GT(partial, 0) << "no capture caught the figure half drawn";
+    EXPECT_EQ(Difference(last, Golden()), "")
+        << "after " << Seconds(run->Process().Elapsed()) << " s";
+}
+
+struct CloseCase {
+    const char* name;
+    std::function<void(XClient&, XClient::WindowId, ChildProcess&)> close;
+};
+
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CloseAfterAnimationTest : public WindowTest,
+                                public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseAfterAnimationTest, EndsCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(Difference(WaitForFigure(), Golden()), "");
+    GetParam().close(x, window, run->Process());
+    EXPECT_TRUE(EndsCleanly(*run));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, CloseAfterAnimationTest,
+    ::testing::Values(CloseCase{"WindowManagerDeleteWindow",
+                                [](XClient& x, XClient::WindowId window, ChildProcess&) {
+                                    x.SendDeleteWindow(window);
+                                }},
+                      CloseCase{"Sigterm", [](XClient&, XClient::WindowId,
+                                              ChildProcess& process) { process.Signal(SIGTERM); }}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, CloseRequestDuringAnimationWaitsForItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::this_thread::sleep_for(1s);
+    x.SendDeleteWindow(window);
+    const std::optional<Image> shot = x.Capture(window);
+    ASSERT_TRUE(shot.has_value()) << "the window went at once";
+    ASSERT_LT(CountColor(*shot, kWhite), kFigureWhitePixels)
+        << "the figure was complete before the request, which so tests nothing";
+
+    ASSERT_TRUE(EndsCleanly(*run, kAnimationTimeout));
+    EXPECT_GE(run->Process().Elapsed(), kAnimationLowerBound);
+}
+
+TEST_F(WindowTest, HoldPhaseTakesOneEventPerPassAndKeepsTheFigure)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(Difference(WaitForFigure(), Golden()), "");
+
+    // A hundred distinct positions: each one is a motion event that the
+    // program must take, one per 20 ms pass, before it reaches the close.
+    constexpr int kMotions = 100;
+    for (int i = 0; i < kMotions; ++i)
+        x.MovePointer(window, 20 + 6 * i, 20 + 4 * i);
+    x.Sync();
+    const std::optional<Image> shot = x.Capture(window);
+    x.SendDeleteWindow(window);
+    const Clock::duration closedAt = run->Process().Elapsed();
+
+    ASSERT_TRUE(EndsCleanly(*run));
+    EXPECT_GE(run->Process().Elapsed() - closedAt, kMotions * 20ms)
+        << "it took " << Seconds(run->Process().Elapsed() - closedAt) << " s to close";
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(Difference(*shot, Golden()), "") << "the figure changed under the pointer";
+}
+
+} // namespace

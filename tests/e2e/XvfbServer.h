@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+#include <memory>
+#include <string>
+
+// A private X server on a display number no other server holds, with one
+// 1024x768 screen of 24-bit colour, stopped when the object goes.
+class XvfbServer {
+public:
+    // Throws std::runtime_error, with the server's own messages, when it
+    // does not come up.
+    XvfbServer();
+    ~XvfbServer();
+
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& Display() const { return display; }
+
+private:
+    TempDir logs;
+    std::unique_ptr<ChildProcess> server;
+    std::string display;
+};
