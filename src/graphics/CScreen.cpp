@@ -62,11 +62,6 @@ void CScreen::Close()
     sdl.Quit();
 }
 
-int CScreen::Offset(int x, int y) const
-{
-    return x + y * width;
-}
-
 void CScreen::SetPixel(int x, int y, CColor color)
 {
     pixels[Offset(x, y)] = color;

@@ -23,7 +23,7 @@ public:
     void Present();
     void Close();
 
-    int Offset(int x, int y) const;
+    int Offset(int x, int y) const { return x + y * width; }
     void SetPixel(int x, int y, CColor color);
     CColor GetPixel(int x, int y) const;
     void DrawLine(int x0, int y0, int x1, int y1, CColor color);

@@ -42,6 +42,12 @@ void Walk(CColor* p, int major, int minor, int majorStep, int minorStep, CColor 
 // one 32-bit word, which the compiler broadcasts into vector stores. Copied
 // as CColor's four bytes instead, GCC assembles the pattern byte by byte and
 // hoists that to the top of DrawLine, where every segment pays for it.
+// A row fill is bound by the width of its stores, and a build for plain
+// x86-64 stops at 16 bytes: where the CPU has AVX2, a 32-byte clone is picked
+// at load time.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void FillRow(CColor* p, int count, CColor color)
 {
     for (int i = 0; i < count; ++i)
@@ -57,9 +63,7 @@ void CScreen::DrawLine(int x0, int y0, int x1, int y1, CColor color)
     const int ax = std::abs(dx);
     const int ay = std::abs(dy);
     const int rowStep = Sign(dy) * width;
-    // Offset(x0, y0), written out: it is compiled in another file, and a call
-    // is a measurable share of the cost of a short segment.
-    CColor* p = pixels + x0 + y0 * width;
+    CColor* p = pixels + Offset(x0, y0);
 
     if (dy == 0) {
         if (dx == 0)
