@@ -28,9 +28,12 @@ Handle* CheckHandle(Handle* handle, const char* location)
 void CSDL::Error(const char* location)
 {
     // Read the text before printing: printf must not get a chance to disturb
-    // SDL's error state. Nothing is released; exit() flushes stdout.
+    // SDL's error state. Nothing is released.
     const char* message = SDL_GetError();
     std::printf("Error in %s : %s\n", location, message);
+    // exit() would flush too, but only after the atexit handlers, and one of
+    // those may end the process first (a leak checker does).
+    std::fflush(stdout);
     std::exit(1);
 }
 

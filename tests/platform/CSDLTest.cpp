@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -87,6 +89,22 @@ TEST(CSDLChecked, ErrorTextIsReadBeforeAnythingIsPrinted)
     });
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "Error in Somewhere : \n");
+}
+
+TEST(CSDLChecked, LineSurvivesAnExitHandlerThatEndsTheProcess)
+{
+    // Handlers run before exit() flushes stdout; this one stands in for a
+    // leak checker that reports and ends the process from there.
+    const Outcome outcome = RunIsolated([] {
+        std::atexit([] { _exit(1); });
+        fake::Script script;
+        script.failing = "SDL_Init";
+        script.errorText = "gone";
+        fake::Reset(script);
+        sdl.Init(SDL_INIT_VIDEO);
+    });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "Error in CSDL::Init : gone\n");
 }
 
 TEST(CSDLChecked, SuccessReturnsQuietlyWithTheHandle)
