@@ -32,8 +32,9 @@ int main(int argc, char** argv)
     long long black = 0;
     long long other = 0;
     for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * argb->pitch);
         for (int x = 0; x < argb->w; ++x) {
             const std::uint32_t rgb = row[x] & 0x00FFFFFFu;
             if (rgb == 0x00FFFFFFu)
