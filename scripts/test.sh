@@ -10,11 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev \
-    libx11-dev xvfb binutils dpkg-dev file desktop-file-utils
+    libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-ctest --preset release -L release
+# The minutes-long runs (Valgrind, the soaks) go side by side with the rest.
+ctest --preset release -L 'release|valgrind|soak' -j 2
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)"

@@ -92,18 +92,44 @@ std::vector<std::uint64_t> Fingerprint(const ProgramRun& run)
     return hashes;
 }
 
+// A command line of `count` arguments: empty ones, bytes that are not UTF-8
+// and plain words, in turn.
+std::vector<std::string> ManyArguments(int count)
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) {
+        switch (i % 3) {
+        case 0:
+            args.emplace_back();
+            break;
+        case 1:
+            args.push_back("\xff\xfe\xc3(" + std::to_string(i));
+            break;
+        default:
+            args.push_back("word" + std::to_string(i));
+            break;
+        }
+    }
+    return args;
+}
+
+// The arguments as C strings would show them; a long list by its size and
+// first few only.
 std::string Printable(const std::vector<std::string>& args)
 {
+    constexpr size_t kShown = 6;
     std::string text;
-    for (const std::string& arg : args) {
+    for (size_t i = 0; i < args.size() && i < kShown; ++i) {
         text += " \"";
-        for (unsigned char c : arg) {
+        for (unsigned char c : args[i]) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, c >= 0x20 && c < 0x7F ? "%c" : "\\x%02X", c);
             text += escaped;
         }
         text += "\"";
     }
+    if (args.size() > kShown)
+        text += " ... (" + std::to_string(args.size()) + " arguments)";
     return text;
 }
 
@@ -113,6 +139,7 @@ TEST(HeadlessTest, ArgumentsChangeNothing)
         {"--help"},
         {""},
         {"\xff\xfe", "-x", "a b"},
+        ManyArguments(10000),
     };
     // All runs side by side: each takes seconds of waiting, not of work.
     ProgramRun reference(HeadlessEnvironment());

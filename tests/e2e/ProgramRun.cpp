@@ -14,34 +14,44 @@ Environment Neutral()
 {
     Environment environment = Environment::Inherited();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
-                             "SDL_VIDEO_DUMMY_SAVE_FRAMES", "LSAN_OPTIONS"})
+                             "SDL_VIDEO_DUMMY_SAVE_FRAMES", "LSAN_OPTIONS", "LD_PRELOAD"})
         environment.Unset(name);
     return environment;
 }
 
 } // namespace
 
+const char* ProgramPath()
+{
+    return VELMORA6_PROGRAM;
+}
+
 Environment WindowedEnvironment(const std::string& display)
 {
     Environment environment = Neutral();
     environment.Set("DISPLAY", display).Set("SDL_VIDEODRIVER", "x11");
-    // Mesa's software GL driver, which the window's renderer runs on here,
-    // leaks a little and is unloaded inside SDL_Quit, before LeakSanitizer
-    // reports: its blocks come with no library name that a suppression could
-    // match (libdbus, which SDL loads on X11, leaks too). Leaks in our code
-    // are still caught by the headless runs, which take the same path through
-    // it without GL.
-    environment.Set("ASAN_OPTIONS", "detect_leaks=0");
+#ifdef VELMORA6_MESA_DRIVER
+    // Leaks are checked here as everywhere. The GL driver is preloaded so
+    // that SDL_Quit cannot unload it before the check (see CMakeLists.txt).
+    // ASan refuses to start unless its runtime is the first library loaded,
+    // lest another library's malloc win over its own; the driver defines no
+    // allocator, so that check is off. The suppressions name libdbus only.
+    environment.Set("ASAN_OPTIONS", "detect_leaks=1:verify_asan_link_order=0")
+        .Set("LSAN_OPTIONS",
+             std::string("suppressions=") + VELMORA6_LSAN_SUPPRESSIONS + ":print_suppressions=0")
+        .Set("LD_PRELOAD", VELMORA6_MESA_DRIVER);
+#endif
     return environment;
 }
 
-Environment HeadlessEnvironment()
+Environment HeadlessEnvironment(Frames frames)
 {
     Environment environment = Neutral();
-    environment.Set("SDL_VIDEODRIVER", "dummy")
-        .Set("SDL_RENDER_DRIVER", "software")
-        .Set("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1")
-        .Set("ASAN_OPTIONS", "detect_leaks=1");
+    environment.Set("SDL_VIDEODRIVER", "dummy").Set("SDL_RENDER_DRIVER", "software");
+    if (frames == Frames::Saved)
+        environment.Set("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1");
+    // No suppressions: without X there is neither Mesa nor a leaking libdbus.
+    environment.Set("ASAN_OPTIONS", "detect_leaks=1");
     return environment;
 }
 
@@ -51,11 +61,18 @@ const Image& Golden()
     return golden;
 }
 
-ProgramRun::ProgramRun(const Environment& environment, const std::vector<std::string>& args)
+ProgramRun::ProgramRun(const Environment& environment, const std::vector<std::string>& args,
+                       const std::vector<std::string>& launcher)
 {
     ChildProcess::Options options;
-    options.program = VELMORA6_PROGRAM;
-    options.args = args;
+    if (launcher.empty()) {
+        options.program = ProgramPath();
+    } else {
+        options.program = launcher.front();
+        options.args.assign(launcher.begin() + 1, launcher.end());
+        options.args.push_back(ProgramPath());
+    }
+    options.args.insert(options.args.end(), args.begin(), args.end());
     options.environment = environment;
     options.workDir = dir.Path();
     options.stdoutPath = dir.Path("stdout");

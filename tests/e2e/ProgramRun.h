@@ -29,11 +29,18 @@ constexpr auto kStartupTimeout = 30s;
 constexpr auto kAnimationTimeout = 60s;
 constexpr auto kExitTimeout = 30s;
 
+// The built program's path.
+const char* ProgramPath();
+
 // The program on the X server `display`, with the renderer a desktop gives it.
 Environment WindowedEnvironment(const std::string& display);
-// No display at all: SDL's dummy driver and software renderer, every
-// presented frame saved as a BMP in the working directory.
-Environment HeadlessEnvironment();
+
+enum class Frames {
+    Saved,  // every presented frame as a 900 KB BMP in the working directory
+    Unsaved // for runs of minutes, which would otherwise fill the disk
+};
+// No display at all: SDL's dummy driver and software renderer.
+Environment HeadlessEnvironment(Frames frames = Frames::Saved);
 
 // The golden image: the finished figure, as captured from the real window.
 const Image& Golden();
@@ -42,11 +49,17 @@ const Image& Golden();
 // directory that keeps its output and any frames it saves.
 class ProgramRun {
 public:
-    explicit ProgramRun(const Environment& environment, const std::vector<std::string>& args = {});
+    // `launcher`, when given, is a command that runs the program: the program's
+    // path and `args` are appended to it (a launcher's own files, named
+    // relative to the working directory, end up beside the program's).
+    explicit ProgramRun(const Environment& environment, const std::vector<std::string>& args = {},
+                        const std::vector<std::string>& launcher = {});
 
     ChildProcess& Process() { return *process; }
     std::string Stdout() const { return dir.Read("stdout"); }
     std::string Stderr() const { return dir.Read("stderr"); }
+    // A file in the working directory; empty when it does not exist.
+    std::string Read(const std::string& name) const { return dir.Read(name); }
 
     // The BMP the dummy driver saved for the n-th present (from 1).
     std::string FramePath(int n) const;

@@ -1,6 +1,8 @@
 // The program in a real window on a private X server, looked at and closed
 // from outside the way a user and a window manager would.
+#include "ProcessInfo.h"
 #include "ProgramRun.h"
+#include "ProgramWindow.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 
@@ -8,6 +10,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -15,40 +18,18 @@ using namespace e2e;
 
 namespace {
 
-const std::string kTitle = "Velmora 6";
-
 class WindowTest : public ::testing::Test {
 protected:
     // Starts the program and waits until its window is viewable.
     void Start()
     {
         run = std::make_unique<ProgramRun>(WindowedEnvironment(server.Display()));
-        while ((window = x.FindWindow(kTitle)) == 0) {
-            ASSERT_TRUE(run->Process().Running()) << "the program ended without a window:\n"
-                                                  << run->Stdout() << run->Stderr();
-            ASSERT_LT(run->Process().Elapsed(), kStartupTimeout) << "no window titled " << kTitle;
-            std::this_thread::sleep_for(10ms);
-        }
+        ASSERT_TRUE(WaitForWindow(x, *run, window));
     }
 
-    // Captures the window until it shows the golden image, handing every
-    // capture to `look` on the way. Returns the last capture; it differs from
-    // the golden image only when the program ended or took too long.
     Image WaitForFigure(const std::function<void(const Image&)>& look = {})
     {
-        Image last;
-        while (run->Process().Elapsed() < kAnimationTimeout) {
-            std::optional<Image> shot = x.Capture(window);
-            if (!shot)
-                break; // the window is gone
-            last = std::move(*shot);
-            if (look)
-                look(last);
-            if (Difference(last, Golden()).empty())
-                break;
-            std::this_thread::sleep_for(20ms);
-        }
-        return last;
+        return e2e::WaitForFigure(x, window, *run, look);
     }
 
     // Declared in this order so that the program goes first, then the
@@ -159,6 +140,44 @@ TEST_F(WindowTest, HoldPhaseTakesOneEventPerPassAndKeepsTheFigure)
         << "it took " << Seconds(run->Process().Elapsed() - closedAt) << " s to close";
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(Difference(*shot, Golden()), "") << "the figure changed under the pointer";
+}
+
+// The X server going away under the program, as when a remote session drops:
+// the program must not hang on a display that will never answer.
+TEST(XServerLossTest, ProgramEndsByItselfWithAFailureStatus)
+{
+    XvfbServer server;
+    std::unique_ptr<ProgramRun> run;
+    {
+        XClient x(server.Display());
+        run = std::make_unique<ProgramRun>(WindowedEnvironment(server.Display()));
+        XClient::WindowId window = 0;
+        ASSERT_TRUE(WaitForWindow(x, *run, window));
+        std::this_thread::sleep_for(1500ms);
+        const std::optional<Image> shot = x.Capture(window);
+        ASSERT_TRUE(shot.has_value()) << "the window went by itself";
+        ASSERT_LT(CountColor(*shot, kWhite), kFigureWhitePixels)
+            << "the animation was over before the server went, which so tests nothing";
+        // This connection closes first: Xlib ends any client whose server
+        // dies under it, and this one is the test itself.
+    }
+    const pid_t xvfb = ChildRunning("/usr/bin/Xvfb");
+    ASSERT_GT(xvfb, 0) << "cannot tell which process the X server is";
+    ASSERT_EQ(kill(xvfb, SIGKILL), 0);
+    const Clock::duration killedAt = run->Process().Elapsed();
+
+    ASSERT_TRUE(run->Process().Wait(15s))
+        << "still running 15 s after its X server was killed; stdout: " << run->Stdout()
+        << "\nstderr: " << run->Stderr();
+    const std::string status = Describe(run->Process().Status());
+    const std::string err = run->Stderr();
+    std::cout << "[ figures  ] X server killed " << Seconds(killedAt)
+              << " s after the start; the program " << status << " "
+              << Seconds(run->Process().Elapsed() - killedAt) << " s later\nstdout: \""
+              << run->Stdout() << "\"\nstderr: \"" << err << "\"\n";
+    EXPECT_NE(status, "exited with 0");
+    // Dying is expected; a memory fault or a leak on the way out is not.
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+// Ten thousand pointer motions queued at once in the hold phase: the program
+// takes one event per pass, so it reaches the close request behind them only
+// after 10,000 passes, and its memory must not grow while it drains them.
+#include "ProcessInfo.h"
+#include "ProgramRun.h"
+#include "ProgramWindow.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kMotions = 10000;
+// A pass is at least its 20 ms delay long.
+constexpr auto kPass = 20ms;
+// The program moves the events from the X connection into SDL's queue in its
+// next few passes; growth before that is the queue being filled.
+constexpr auto kQueued = 5s;
+constexpr auto kSampleEvery = 5s;
+constexpr auto kDrainTimeout = 450s;
+// Measured: filling the queue adds about 4.5 MiB (Xlib's and SDL's queues),
+// and from then to the end the resident size does not move by a single
+// 4 KiB page; a few bytes kept per pass would pass 64 KiB long before the
+// 10,000th.
+constexpr long kBoundKiB = 64;
+
+TEST(EventFloodTest, TenThousandMotionsAreTakenOnePerPassWithoutGrowingMemory)
+{
+    XvfbServer server;
+    XClient x(server.Display());
+    ProgramRun run(WindowedEnvironment(server.Display()));
+    XClient::WindowId window = 0;
+    ASSERT_TRUE(WaitForWindow(x, run, window));
+    ASSERT_EQ(Difference(WaitForFigure(x, window, run), Golden()), "");
+    const pid_t pid = ChildRunning(ProgramPath());
+    ASSERT_GT(pid, 0) << "cannot tell which process the program is";
+    const std::optional<long> before = ResidentKiB(pid);
+
+    // Every position distinct, and each one away from the last, so that each
+    // warp is a motion.
+    for (int i = 0; i < kMotions; ++i)
+        x.MovePointer(window, 1 + i % 638, 1 + i / 638 * 29);
+    x.Sync();
+    x.SendDeleteWindow(window);
+    const Clock::duration closedAt = run.Process().Elapsed();
+
+    std::vector<MemorySample> samples;
+    Clock::duration next = closedAt + kQueued;
+    while (!run.Process().Wait(next - run.Process().Elapsed())) {
+        ASSERT_LT(run.Process().Elapsed() - closedAt, kDrainTimeout) << Printable(samples);
+        if (const std::optional<long> kib = ResidentKiB(pid))
+            samples.push_back({Seconds(run.Process().Elapsed()), *kib});
+        next += kSampleEvery;
+    }
+    const Clock::duration drain = run.Process().Elapsed() - closedAt;
+    ASSERT_TRUE(EndsCleanly(run));
+
+    std::cout << "[ figures  ] close request " << Seconds(closedAt) << " s after the start, end "
+              << Seconds(drain) << " s after it; VmRSS before the motions " << before.value_or(-1)
+              << " KiB, then " << Printable(samples) << "\n";
+    EXPECT_GE(drain, kMotions * kPass) << "the motions were not all taken one per pass";
+    ASSERT_GE(samples.size(), 2u);
+    EXPECT_LT(samples.back().kib - samples.front().kib, kBoundKiB) << Printable(samples);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#include "ProgramWindow.h"
+
+#include <thread>
+
+namespace e2e {
+
+::testing::AssertionResult WaitForWindow(XClient& x, ProgramRun& run, XClient::WindowId& window)
+{
+    while ((window = x.FindWindow(kTitle)) == 0) {
+        if (!run.Process().Running())
+            return ::testing::AssertionFailure() << "the program ended without a window:\n"
+                                                 << run.Stdout() << run.Stderr();
+        if (run.Process().Elapsed() >= kStartupTimeout)
+            return ::testing::AssertionFailure() << "no window titled " << kTitle;
+        std::this_thread::sleep_for(10ms);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+Image WaitForFigure(XClient& x, XClient::WindowId window, ProgramRun& run,
+                    const std::function<void(const Image&)>& look)
+{
+    Image last;
+    while (run.Process().Elapsed() < kAnimationTimeout) {
+        std::optional<Image> shot = x.Capture(window);
+        if (!shot)
+            break; // the window is gone
+        last = std::move(*shot);
+        if (look)
+            look(last);
+        if (Difference(last, Golden()).empty())
+            break;
+        std::this_thread::sleep_for(20ms);
+    }
+    return last;
+}
+
+} // namespace e2e
