@@ -52,6 +52,8 @@ public:
     // Does nothing once the child has been reaped: its id may be reused.
     void Signal(int signal);
 
+    // The process id, for /proc; meaningless once Wait() returned true.
+    pid_t Pid() const { return pid; }
     // Meaningful once Wait() returned true.
     const ExitStatus& Status() const { return status; }
     // From just before the start to the end, or to now while it runs.

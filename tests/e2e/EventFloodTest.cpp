@@ -37,8 +37,7 @@ TEST(EventFloodTest, TenThousandMotionsAreTakenOnePerPassWithoutGrowingMemory)
     XClient::WindowId window = 0;
     ASSERT_TRUE(WaitForWindow(x, run, window));
     ASSERT_EQ(Difference(WaitForFigure(x, window, run), Golden()), "");
-    const pid_t pid = ChildRunning(ProgramPath());
-    ASSERT_GT(pid, 0) << "cannot tell which process the program is";
+    const pid_t pid = run.Process().Pid();
     const std::optional<long> before = ResidentKiB(pid);
 
     // Every position distinct, and each one away from the last, so that each

@@ -27,8 +27,7 @@ constexpr long kBoundKiB = 64;
 TEST(SoakTest, HoldPhaseKeepsItsMemoryForFiveMinutes)
 {
     ProgramRun run(HeadlessEnvironment(Frames::Unsaved));
-    const pid_t pid = ChildRunning(ProgramPath());
-    ASSERT_GT(pid, 0) << "cannot tell which process the program is";
+    const pid_t pid = run.Process().Pid();
 
     std::vector<MemorySample> samples;
     std::optional<MemorySample> settled;

@@ -1,6 +1,5 @@
 // The program in a real window on a private X server, looked at and closed
 // from outside the way a user and a window manager would.
-#include "ProcessInfo.h"
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
 #include "XClient.h"
@@ -161,9 +160,7 @@ TEST(XServerLossTest, ProgramEndsByItselfWithAFailureStatus)
         // This connection closes first: Xlib ends any client whose server
         // dies under it, and this one is the test itself.
     }
-    const pid_t xvfb = ChildRunning("/usr/bin/Xvfb");
-    ASSERT_GT(xvfb, 0) << "cannot tell which process the X server is";
-    ASSERT_EQ(kill(xvfb, SIGKILL), 0);
+    server.Kill();
     const Clock::duration killedAt = run->Process().Elapsed();
 
     ASSERT_TRUE(run->Process().Wait(15s))

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "TempDir.h"
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
 
     // ":N", for DISPLAY.
     const std::string& Display() const { return display; }
+    // Ends the server at once, as a crash would; its clients lose it.
+    void Kill() { server->Signal(SIGKILL); }
 
 private:
     TempDir logs;
