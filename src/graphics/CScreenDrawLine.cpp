@@ -42,9 +42,10 @@ void Walk(CColor* p, int major, int minor, int majorStep, int minorStep, CColor 
 // one 32-bit word, which the compiler broadcasts into vector stores. Copied
 // as CColor's four bytes instead, GCC assembles the pattern byte by byte and
 // hoists that to the top of DrawLine, where every segment pays for it.
-// A row fill is bound by the width of its stores, and a build for plain
-// x86-64 stops at 16 bytes: where the CPU has AVX2, a 32-byte clone is picked
-// at load time.
+//
+// The fill is bound by the width of its stores, and a build for plain x86-64
+// stops at 16 bytes: where the CPU has AVX2, a 32-byte clone is picked at
+// load time.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif

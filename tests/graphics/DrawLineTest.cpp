@@ -98,21 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{0, 0, 1, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}},
         LineCase{5, 0, 0, 2, {{5, 0}, {4, 0}, {3, 1}, {2, 1}, {1, 2}, {0, 2}}}));
 
-// Exhaustive over every segment whose end points differ by at most 12 in
-// each axis, drawn from the middle of a buffer that leaves room all round.
-TEST(DrawLine, MatchesClosedFormForEverySmallSegment)
-{
-    constexpr int kReach = 12;
-    constexpr int kCentre = kReach;
-    TestScreen screen(2 * kReach + 1, 2 * kReach + 1);
-    for (int dy = -kReach; dy <= kReach; ++dy) {
-        for (int dx = -kReach; dx <= kReach; ++dx) {
-            const int x1 = kCentre + dx, y1 = kCentre + dy;
-            ASSERT_EQ(Draw(screen, kCentre, kCentre, x1, y1),
-                      AsSet(Oracle(kCentre, kCentre, x1, y1)))
-                << "segment to offset (" << dx << ", " << dy << ")";
-        }
+// Every segment whose end points differ by at most 12 in each axis, drawn
+// from the middle of a buffer that leaves room all round.
+class SmallSegments : public ::testing::Test {
+protected:
+    static constexpr int kReach = 12;
+    static constexpr int kCentre = kReach;
+
+    // Calls visit(dx, dy, x1, y1) for every end point, the zero offset included.
+    template <typename Visit>
+    void ForEachEnd(Visit visit)
+    {
+        for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dx = -kReach; dx <= kReach; ++dx)
+                visit(dx, dy, kCentre + dx, kCentre + dy);
     }
+
+    TestScreen screen{2 * kReach + 1, 2 * kReach + 1};
+};
+
+TEST_F(SmallSegments, MatchClosedForm)
+{
+    ForEachEnd([&](int dx, int dy, int x1, int y1) {
+        ASSERT_EQ(Draw(screen, kCentre, kCentre, x1, y1), AsSet(Oracle(kCentre, kCentre, x1, y1)))
+            << "segment to offset (" << dx << ", " << dy << ")";
+    });
 }
 
 // Seeded random segments anywhere in a full-size buffer. Each one is checked
@@ -148,34 +158,28 @@ TEST(DrawLine, MatchesClosedFormForRandomSegments)
 
 // Properties that hold for any correct rasterizer, checked on the drawn
 // pixels rather than through the closed form.
-TEST(DrawLine, CountCoverageAndDirectionProperties)
+TEST_F(SmallSegments, CountCoverageAndDirectionProperties)
 {
-    constexpr int kReach = 12;
-    constexpr int kCentre = kReach;
-    TestScreen screen(2 * kReach + 1, 2 * kReach + 1);
-    for (int dy = -kReach; dy <= kReach; ++dy) {
-        for (int dx = -kReach; dx <= kReach; ++dx) {
-            if (dx == 0 && dy == 0)
-                continue;
-            SCOPED_TRACE(::testing::Message() << "offset (" << dx << ", " << dy << ")");
-            const int x1 = kCentre + dx, y1 = kCentre + dy;
-            const bool xMajor = std::abs(dx) >= std::abs(dy);
-            const int L = std::max(std::abs(dx), std::abs(dy));
-            const int S = std::min(std::abs(dx), std::abs(dy));
+    ForEachEnd([&](int dx, int dy, int x1, int y1) {
+        if (dx == 0 && dy == 0)
+            return;
+        SCOPED_TRACE(::testing::Message() << "offset (" << dx << ", " << dy << ")");
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const int L = std::max(std::abs(dx), std::abs(dy));
+        const int S = std::min(std::abs(dx), std::abs(dy));
 
-            const PointSet forward = Draw(screen, kCentre, kCentre, x1, y1);
-            ASSERT_EQ(forward.size(), static_cast<size_t>(L + 1));
-            std::set<int> majors;
-            for (const Point& p : forward)
-                majors.insert(xMajor ? p.first : p.second);
-            EXPECT_EQ(majors.size(), forward.size()) << "one pixel per major line";
-            EXPECT_TRUE(forward.count({kCentre, kCentre}) && forward.count({x1, y1}));
+        const PointSet forward = Draw(screen, kCentre, kCentre, x1, y1);
+        ASSERT_EQ(forward.size(), static_cast<size_t>(L + 1));
+        std::set<int> majors;
+        for (const Point& p : forward)
+            majors.insert(xMajor ? p.first : p.second);
+        EXPECT_EQ(majors.size(), forward.size()) << "one pixel per major line";
+        EXPECT_TRUE(forward.count({kCentre, kCentre}) && forward.count({x1, y1}));
 
-            const PointSet backward = Draw(screen, x1, y1, kCentre, kCentre);
-            const bool oddRatio = (L / std::gcd(L, S)) % 2 == 1;
-            EXPECT_EQ(forward == backward, oddRatio);
-        }
-    }
+        const PointSet backward = Draw(screen, x1, y1, kCentre, kCentre);
+        const bool oddRatio = (L / std::gcd(L, S)) % 2 == 1;
+        EXPECT_EQ(forward == backward, oddRatio);
+    });
 }
 
 TEST(DrawLine, StoresTheWholeWordAlphaIncludedAndTouchesNothingElse)
