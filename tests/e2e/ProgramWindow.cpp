@@ -1,12 +1,23 @@
 #include "ProgramWindow.h"
 
+#include <optional>
 #include <thread>
 
 namespace e2e {
 
 ::testing::AssertionResult WaitForWindow(XClient& x, ProgramRun& run, XClient::WindowId& window)
 {
-    while ((window = x.FindWindow(kTitle)) == 0) {
+    // SDL makes a window, then replaces it with one fit for OpenGL when the
+    // renderer comes up; only a window that already shows part of the figure
+    // is the one that stays.
+    const auto settled = [&] {
+        window = x.FindWindow(kTitle);
+        if (window == 0)
+            return false;
+        const std::optional<Image> shot = x.Capture(window);
+        return shot && CountColor(*shot, kWhite) > 0;
+    };
+    while (!settled()) {
         if (!run.Process().Running())
             return ::testing::AssertionFailure() << "the program ended without a window:\n"
                                                  << run.Stdout() << run.Stderr();

@@ -13,8 +13,8 @@ namespace e2e {
 const std::string kTitle = "Velmora 6";
 
 // Waits until the program of `run` has a viewable window titled kTitle on
-// x's server, and names it in `window`. Fails when the program ends first or
-// shows none within kStartupTimeout.
+// x's server that shows at least the first frame, and names it in `window`. Fails when the program
+// ends first or shows none within kStartupTimeout.
 ::testing::AssertionResult WaitForWindow(XClient& x, ProgramRun& run, XClient::WindowId& window);
 
 // Captures the window until it shows the golden image, handing every capture
