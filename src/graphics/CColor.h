@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL_endian.h>
+
 #include <cstdint>
 
 // One pixel of the frame buffer. The members lie in memory as b, g, r, a, so
@@ -31,3 +33,6 @@ public:
 };
 
 static_assert(sizeof(CColor) == 4, "a CColor is one 32-bit pixel");
+static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN,
+              "CColor's bytes b, g, r, a read as ARGB8888 only on a little-endian host; a "
+              "big-endian one needs the members reversed (or the texture as BGRA8888)");

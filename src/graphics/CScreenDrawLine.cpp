@@ -45,8 +45,8 @@ void Walk(CColor* p, int major, int minor, int majorStep, int minorStep, CColor 
 //
 // The fill is bound by the width of its stores, and a build for plain x86-64
 // stops at 16 bytes: where the CPU has AVX2, a 32-byte clone is picked at
-// load time.
-#if defined(__x86_64__) && defined(__GNUC__)
+// load time (the build defines the macro where the target can do that).
+#ifdef VELMORA6_ROW_FILL_CLONES
 __attribute__((target_clones("avx2", "default")))
 #endif
 void FillRow(CColor* p, int count, CColor color)

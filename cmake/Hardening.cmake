@@ -1,0 +1,75 @@
+# The hardening a distribution builds a desktop program with, each part only
+# where the toolchain takes it. tests/release reads it back from the binary.
+#
+#   ELF (Linux, the BSDs): position-independent executable, full RELRO with
+#     immediate binding;
+#   PE (Windows): address-space randomisation with high entropy and
+#     no-execute data;
+#   where the C library has it: the strong stack protector;
+#   glibc, optimized and unsanitized: fortified libc calls.
+#
+# Included before any target exists: CMAKE_POSITION_INDEPENDENT_CODE is read
+# when a target is made. Defines velmora6_hardening (link it to what ships),
+# velmora6_sanitized (-1 unless CMAKE_CXX_FLAGS asks for a sanitizer) and
+# VELMORA6_ROW_FILL_CLONES (the target picks a function's clone at load time).
+include(CheckCXXSourceCompiles)
+
+add_library(velmora6_hardening INTERFACE)
+string(FIND "${CMAKE_CXX_FLAGS}" "-fsanitize=" velmora6_sanitized)
+
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported(OUTPUT_VARIABLE velmora6_pie_log LANGUAGES CXX)
+  if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+    message(WARNING "The linker cannot make a position-independent executable:\n${velmora6_pie_log}")
+  endif()
+  target_link_options(velmora6_hardening INTERFACE LINKER:-z,relro LINKER:-z,now)
+elseif(MINGW)
+  target_link_options(velmora6_hardening INTERFACE
+    LINKER:--dynamicbase LINKER:--high-entropy-va LINKER:--nxcompat)
+elseif(MSVC)
+  target_link_options(velmora6_hardening INTERFACE /DYNAMICBASE /HIGHENTROPYVA /NXCOMPAT)
+endif()
+
+# Compiled and linked, since a compiler may take the flag where the C library
+# lacks __stack_chk_fail. MinGW's comes from libssp, so the flag goes on the
+# link line too.
+if(NOT MSVC)
+  set(CMAKE_REQUIRED_FLAGS -fstack-protector-strong)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fstack-protector-strong)
+  check_cxx_source_compiles([[
+    #include <cstring>
+    int main(int argc, char** argv) { char b[64]; std::strcpy(b, argv[0]); return b[argc]; }
+  ]] VELMORA6_HAVE_STACK_PROTECTOR)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(VELMORA6_HAVE_STACK_PROTECTOR)
+    target_compile_options(velmora6_hardening INTERFACE -fstack-protector-strong)
+    target_link_options(velmora6_hardening INTERFACE -fstack-protector-strong)
+  endif()
+endif()
+
+# _FORTIFY_SOURCE does nothing without optimization (and glibc warns, which
+# warnings-as-errors turns into a failure), and it fights the sanitizers' own
+# interceptors of the same calls. -U first: some compilers predefine it, and a
+# second definition with another value is a warning too.
+check_cxx_source_compiles([[
+  #include <cstdio>
+  #ifndef __GLIBC__
+  #error not glibc
+  #endif
+  int main() { return 0; }
+]] VELMORA6_HAVE_GLIBC)
+if(VELMORA6_HAVE_GLIBC AND velmora6_sanitized EQUAL -1)
+  target_compile_options(velmora6_hardening INTERFACE
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
+
+# Load-time choice among a function's clones needs ifunc, which only ELF
+# targets with a resolver in their C library have; elsewhere the row fill is
+# the plain function.
+check_cxx_source_compiles([[
+  __attribute__((target_clones("avx2", "default"))) int f(int x) { return x + 1; }
+  int main(int argc, char**) { return f(argc); }
+]] VELMORA6_ROW_FILL_CLONES)

@@ -1,0 +1,105 @@
+# Sourced by the cross-build scripts: SDL2 for another target, built from
+# Debian's own source package of the very version the Linux build links, once
+# per machine and toolchain, into a cache outside the source tree.
+#
+#   sdl2_prefix NAME TOOLCHAIN_ID BUILD_FUNCTION
+#
+# prints the install prefix of SDL2 for that target, building it first when the
+# cache lacks it. BUILD_FUNCTION is called as `BUILD_FUNCTION SOURCE_DIR
+# BUILD_DIR PREFIX` and must install SDL2 into PREFIX. The cache key is SDL's
+# Debian version, NAME, TOOLCHAIN_ID and SDL2_RECIPE (the caller bumps it when
+# its build options change). Everything it says goes to standard error.
+
+SDL2_CACHE=${VELMORA6_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora6}
+
+sdl2_log() {
+    echo "sdl2: $*" >&2
+}
+
+# The libsdl2-dev version this machine builds the Linux program with.
+sdl2_debian_version() {
+    dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null ||
+        { sdl2_log "libsdl2-dev is not installed"; return 1; }
+}
+
+# Adds deb-src entries for the archives and suites that the machine's deb
+# entries already name, unless apt can already find SDL2's source package.
+sdl2_enable_sources() {
+    apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$' && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local list=/etc/apt/sources.list.d/velmora6-deb-src
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        case $file in "$list".sources) continue ;; esac
+        # deb822 stanzas: the same stanza, typed as source.
+        grep -q '^Types:.*\bdeb\b' "$file" || continue
+        sed -E 's/^Types:.*$/Types: deb-src/' "$file"
+        echo
+    done | "${sudo[@]}" tee "$list.sources" >/dev/null
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file"
+    done | "${sudo[@]}" tee "$list.list" >/dev/null
+    sdl2_log "added deb-src entries ($list.*); updating the package lists"
+    "${sudo[@]}" apt-get update >&2
+}
+
+# Unpacks Debian's libsdl2 source of VERSION into the cache once; prints its folder.
+sdl2_source() { # VERSION
+    local version=$1
+    local dir=$SDL2_CACHE/src/libsdl2-$version
+    mkdir -p "$SDL2_CACHE/src"
+    # Two cross builds may start at once; one fetches, the other waits.
+    local lock
+    exec {lock}>"$SDL2_CACHE/src/.lock"
+    flock "$lock"
+    if [ ! -f "$dir/CMakeLists.txt" ]; then
+        sdl2_enable_sources
+        local tmp
+        tmp=$(mktemp -d "$SDL2_CACHE/src/fetch.XXXXXX") || return 1
+        sdl2_log "fetching Debian's source package libsdl2=$version"
+        (cd "$tmp" && apt-get source --only-source "libsdl2=$version" >&2) ||
+            { rm -rf "$tmp"; exec {lock}>&-; sdl2_log "apt-get source libsdl2=$version failed"; return 1; }
+        local unpacked
+        unpacked=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
+        [ -n "$unpacked" ] || { rm -rf "$tmp"; exec {lock}>&-; sdl2_log "no unpacked source"; return 1; }
+        rm -rf "$dir"
+        mv "$unpacked" "$dir"
+        rm -rf "$tmp"
+    fi
+    exec {lock}>&-
+    echo "$dir"
+}
+
+sdl2_prefix() { # NAME TOOLCHAIN_ID BUILD_FUNCTION
+    local name=$1 toolchain_id=$2 build=$3
+    mkdir -p "$SDL2_CACHE/src"
+    local version
+    version=$(sdl2_debian_version) || return 1
+    local key="sdl2-$version-$name-$toolchain_id-r${SDL2_RECIPE:-1}"
+    key=${key//[^A-Za-z0-9._+-]/_}
+    local prefix=$SDL2_CACHE/$key
+    if [ -f "$prefix/.complete" ]; then
+        sdl2_log "cached: $prefix"
+        echo "$prefix"
+        return 0
+    fi
+    local source
+    source=$(sdl2_source "$version") || return 1
+    local work
+    work=$(mktemp -d "$SDL2_CACHE/build.XXXXXX")
+    local started=$SECONDS
+    sdl2_log "building SDL2 $version for $name into $prefix (log: $work/build.log)"
+    rm -rf "$prefix"
+    if ! "$build" "$source" "$work/build" "$prefix" >"$work/build.log" 2>&1; then
+        tail -n 40 "$work/build.log" >&2
+        sdl2_log "building SDL2 for $name failed; the whole log is $work/build.log"
+        return 1
+    fi
+    touch "$prefix/.complete"
+    rm -rf "$work"
+    sdl2_log "built SDL2 for $name in $((SECONDS - started)) s"
+    echo "$prefix"
+}
