@@ -6,11 +6,12 @@
 
 namespace e2e {
 
-namespace {
+const char* ProgramPath()
+{
+    return VELMORA6_PROGRAM;
+}
 
-// The parent's environment less whatever would choose the display, the
-// renderer or the sanitizers' behaviour behind a test's back.
-Environment Neutral()
+Environment NeutralEnvironment()
 {
     Environment environment = Environment::Inherited();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
@@ -19,16 +20,9 @@ Environment Neutral()
     return environment;
 }
 
-} // namespace
-
-const char* ProgramPath()
-{
-    return VELMORA6_PROGRAM;
-}
-
 Environment WindowedEnvironment(const std::string& display)
 {
-    Environment environment = Neutral();
+    Environment environment = NeutralEnvironment();
     environment.Set("DISPLAY", display).Set("SDL_VIDEODRIVER", "x11");
 #ifdef VELMORA6_MESA_DRIVER
     // Leaks are checked here as everywhere. The GL driver is preloaded so
@@ -46,7 +40,7 @@ Environment WindowedEnvironment(const std::string& display)
 
 Environment HeadlessEnvironment(Frames frames)
 {
-    Environment environment = Neutral();
+    Environment environment = NeutralEnvironment();
     environment.Set("SDL_VIDEODRIVER", "dummy").Set("SDL_RENDER_DRIVER", "software");
     if (frames == Frames::Saved)
         environment.Set("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1");
@@ -62,15 +56,15 @@ const Image& Golden()
 }
 
 ProgramRun::ProgramRun(const Environment& environment, const std::vector<std::string>& args,
-                       const std::vector<std::string>& launcher)
+                       const std::vector<std::string>& launcher, const std::string& program)
 {
     ChildProcess::Options options;
     if (launcher.empty()) {
-        options.program = ProgramPath();
+        options.program = program;
     } else {
         options.program = launcher.front();
         options.args.assign(launcher.begin() + 1, launcher.end());
-        options.args.push_back(ProgramPath());
+        options.args.push_back(program);
     }
     options.args.insert(options.args.end(), args.begin(), args.end());
     options.environment = environment;
@@ -123,6 +117,22 @@ int ProgramRun::FrameCount() const
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << status << "\nstdout: \"" << out << "\"\nstderr: \"" << err << "\"";
+}
+
+::testing::AssertionResult ReportsOneErrorLine(ProgramRun& run, const std::string& location)
+{
+    if (!run.Process().Wait(kExitTimeout))
+        return ::testing::AssertionFailure() << "still running after " << Seconds(kExitTimeout) << " s";
+    const std::string status = Describe(run.Process().Status());
+    const std::string out = run.Stdout();
+    const std::string err = run.Stderr();
+    const bool oneLine = !out.empty() && out.find('\n') == out.size() - 1;
+    if (status == "exited with 1" && err.empty() && oneLine && out.rfind(location, 0) == 0 &&
+        out.size() > location.size() + 1)
+        return ::testing::AssertionSuccess() << out;
+    return ::testing::AssertionFailure() << status << "; expected one line starting \"" << location
+                                         << "\" and SDL's reason\nstdout: \"" << out
+                                         << "\"\nstderr: \"" << err << "\"";
 }
 
 double Seconds(Clock::duration duration)

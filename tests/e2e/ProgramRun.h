@@ -32,6 +32,10 @@ constexpr auto kExitTimeout = 30s;
 // The built program's path.
 const char* ProgramPath();
 
+// The parent's environment less whatever would choose the display, the
+// renderer or the sanitizers' behaviour behind a test's back.
+Environment NeutralEnvironment();
+
 // The program on the X server `display`, with the renderer a desktop gives it.
 Environment WindowedEnvironment(const std::string& display);
 
@@ -53,7 +57,8 @@ public:
     // path and `args` are appended to it (a launcher's own files, named
     // relative to the working directory, end up beside the program's).
     explicit ProgramRun(const Environment& environment, const std::vector<std::string>& args = {},
-                        const std::vector<std::string>& launcher = {});
+                        const std::vector<std::string>& launcher = {},
+                        const std::string& program = ProgramPath());
 
     ChildProcess& Process() { return *process; }
     std::string Stdout() const { return dir.Read("stdout"); }
@@ -77,6 +82,11 @@ private:
 // Waits for the end; success when the program exited with 0 and printed
 // nothing on either stream.
 ::testing::AssertionResult EndsCleanly(ProgramRun& run, Clock::duration timeout = kExitTimeout);
+
+// Waits for the end; success when the program exited with 1 and printed one
+// line on standard output and nothing else: `location` ("Error in CSDL::Init : ")
+// followed by SDL's reason.
+::testing::AssertionResult ReportsOneErrorLine(ProgramRun& run, const std::string& location);
 
 double Seconds(Clock::duration duration);
 

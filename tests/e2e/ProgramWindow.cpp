@@ -28,14 +28,17 @@ namespace e2e {
     return ::testing::AssertionSuccess();
 }
 
-Image WaitForFigure(XClient& x, XClient::WindowId window, ProgramRun& run,
+Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
                     const std::function<void(const Image&)>& look)
 {
     Image last;
     while (run.Process().Elapsed() < kAnimationTimeout) {
         std::optional<Image> shot = x.Capture(window);
-        if (!shot)
-            break; // the window is gone
+        if (!shot) {
+            window = x.FindWindow(kTitle);
+            if (window == 0 || !(shot = x.Capture(window)))
+                break;
+        }
         last = std::move(*shot);
         if (look)
             look(last);

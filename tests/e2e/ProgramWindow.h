@@ -18,10 +18,12 @@ const std::string kTitle = "Velmora 6";
 ::testing::AssertionResult WaitForWindow(XClient& x, ProgramRun& run, XClient::WindowId& window);
 
 // Captures the window until it shows the golden image, handing every capture
-// to `look` on the way. Returns the last capture; it differs from the golden
-// image only when the window went or the figure took longer than
+// to `look` on the way. A window that goes is looked up again by its title,
+// since a renderer may replace the window it started with; `window` names the
+// last one captured. Returns the last capture; it differs from the golden
+// image only when no window was left or the figure took longer than
 // kAnimationTimeout from the program's start.
-Image WaitForFigure(XClient& x, XClient::WindowId window, ProgramRun& run,
+Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
                     const std::function<void(const Image&)>& look = {});
 
 } // namespace e2e

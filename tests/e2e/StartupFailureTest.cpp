@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace e2e;
 
 namespace {
@@ -33,17 +31,7 @@ TEST_P(StartupFailureTest, ReportsOneLineOnStdoutAndExitsWithOne)
     for (const std::string& name : GetParam().unset)
         environment.Unset(name);
     ProgramRun run(environment);
-
-    ASSERT_TRUE(run.Process().Wait(kExitTimeout));
-    EXPECT_EQ(Describe(run.Process().Status()), "exited with 1");
-    EXPECT_EQ(run.Stderr(), "");
-    const std::string out = run.Stdout();
-    const std::string& location = GetParam().location;
-    EXPECT_EQ(out.compare(0, location.size(), location), 0) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), '\n');
-    EXPECT_GT(out.size(), location.size() + 1) << "SDL's reason is missing";
+    EXPECT_TRUE(ReportsOneErrorLine(run, GetParam().location));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, StartupFailureTest,
