@@ -2,6 +2,7 @@
 // same window, figure, close and failure line as the Linux program.
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
+#include "Wine.h"
 #include "XClient.h"
 #include "XvfbServer.h"
 
@@ -15,39 +16,12 @@ using namespace e2e;
 
 namespace {
 
-// Wine's own chatter (fixme lines, the offer to install Mono and Gecko) is
-// turned off, so that anything on the program's streams is the program's.
-Environment WineEnvironment(const std::string& display)
-{
-    Environment environment = NeutralEnvironment();
-    environment.Set("WINEPREFIX", VELMORA6_WINEPREFIX)
-        .Set("WINEDEBUG", "-all")
-        .Set("WINEDLLOVERRIDES", "mscoree,mshtml=")
-        .Set("DISPLAY", display);
-    return environment;
-}
-
-// Runs a Wine tool to its end; its output is dropped.
-ExitStatus RunTool(const std::string& tool, const std::vector<std::string>& args,
-                   const Environment& environment)
-{
-    ChildProcess::Options options;
-    options.program = tool;
-    options.args = args;
-    options.environment = environment;
-    ChildProcess process(options);
-    if (!process.Wait(kExitTimeout))
-        return {};
-    return process.Status();
-}
-
 class WineTest : public ::testing::Test {
 protected:
     void Start(const Environment& environment)
     {
-        run = std::make_unique<ProgramRun>(environment, std::vector<std::string>{},
-                                           std::vector<std::string>{VELMORA6_WINE},
-                                           VELMORA6_WINDOWS_EXE);
+        run = std::make_unique<ProgramRun>(environment, std::vector<std::string>{}, WineLauncher(),
+                                           WindowsProgramPath());
     }
 
     void StartWindowed()
@@ -61,7 +35,7 @@ protected:
     void TearDown() override
     {
         run.reset();
-        RunTool(VELMORA6_WINESERVER, {"-k"}, WineEnvironment(server.Display()));
+        EndWine(WineEnvironment(server.Display()));
     }
 
     XvfbServer server;
@@ -119,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         // What Windows sends a window that is asked to close: WM_CLOSE.
         CloseCase{"Taskkill",
                   [](XClient&, XClient::WindowId, const Environment& environment) {
-                      const ExitStatus status =
-                          RunTool(VELMORA6_WINE, {"taskkill", "/IM", "velmora6.exe"}, environment);
+                      const ExitStatus status = RunWineTool(
+                          {WineLauncher().front(), "taskkill", "/IM", "velmora6.exe"}, environment);
                       EXPECT_EQ(Describe(status), "exited with 0") << "taskkill";
                   }},
         // The close button of an X window manager, which Wine turns into SC_CLOSE.

@@ -1,0 +1,69 @@
+// Measures the animation in a real window on a private Xvfb, as a user sees
+// it: from the first frame on screen to the finished figure. Prints
+//   <platform> <seconds to the first frame> <seconds from it to the figure>
+// Usage: velmora6_pace_meter [--wine]   (--wine: the Windows program under Wine)
+//
+// The times come from capturing the window as fast as the server answers, so
+// each is late by up to one capture (a few tens of milliseconds).
+#include "ProgramRun.h"
+#include "ProgramWindow.h"
+#include "Wine.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+using namespace e2e;
+
+namespace {
+
+int Measure(bool wine)
+{
+    if (wine && *WindowsProgramPath() == '\0') {
+        std::fprintf(stderr, "no Windows program: configure with -DVELMORA6_WINDOWS_EXE=...\n");
+        return 2;
+    }
+    XvfbServer server;
+    XClient x(server.Display());
+    const Environment environment =
+        wine ? WineEnvironment(server.Display()) : WindowedEnvironment(server.Display());
+    ProgramRun run(environment, {}, wine ? WineLauncher() : std::vector<std::string>{},
+                   wine ? WindowsProgramPath() : ProgramPath());
+
+    XClient::WindowId window = 0;
+    const ::testing::AssertionResult shown = WaitForWindow(x, run, window);
+    if (!shown) {
+        std::fprintf(stderr, "%s\n", shown.message());
+        return 1;
+    }
+    const Clock::duration first = run.Process().Elapsed();
+    const Image last = WaitForFigure(x, window, run);
+    const Clock::duration done = run.Process().Elapsed();
+    const std::string difference = Difference(last, Golden());
+    x.SendDeleteWindow(window);
+    const bool ended = run.Process().Wait(kExitTimeout);
+    if (wine)
+        EndWine(environment);
+    if (!difference.empty() || !ended) {
+        std::fprintf(stderr, "the figure never completed (%s) or the program did not end\n",
+                     difference.c_str());
+        return 1;
+    }
+    std::printf("%s %.3f %.3f\n", wine ? "wine" : "linux", Seconds(first), Seconds(done - first));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool wine = argc > 1 && std::strcmp(argv[1], "--wine") == 0;
+    try {
+        return Measure(wine);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,44 @@
+#include "Wine.h"
+
+#include "ProgramRun.h"
+
+namespace e2e {
+
+const char* WindowsProgramPath()
+{
+    return VELMORA6_WINDOWS_EXE;
+}
+
+std::vector<std::string> WineLauncher()
+{
+    return {VELMORA6_WINE};
+}
+
+Environment WineEnvironment(const std::string& display)
+{
+    Environment environment = NeutralEnvironment();
+    environment.Set("WINEPREFIX", VELMORA6_WINEPREFIX)
+        .Set("WINEDEBUG", "-all")
+        .Set("WINEDLLOVERRIDES", "mscoree,mshtml=")
+        .Set("DISPLAY", display);
+    return environment;
+}
+
+ExitStatus RunWineTool(const std::vector<std::string>& command, const Environment& environment)
+{
+    ChildProcess::Options options;
+    options.program = command.front();
+    options.args.assign(command.begin() + 1, command.end());
+    options.environment = environment;
+    ChildProcess process(options);
+    if (!process.Wait(kExitTimeout))
+        return {};
+    return process.Status();
+}
+
+void EndWine(const Environment& environment)
+{
+    RunWineTool({VELMORA6_WINESERVER, "-k"}, environment);
+}
+
+} // namespace e2e

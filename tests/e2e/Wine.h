@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "Environment.h"
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The cross-built Windows program, and Wine to run it.
+const char* WindowsProgramPath();
+// `wine`, to hand ProgramRun as the launcher.
+std::vector<std::string> WineLauncher();
+
+// The program's environment under Wine on the X server `display`, in the
+// prefix the setup test made. Wine's own chatter (fixme lines, the offer to
+// install Mono and Gecko) is off, so that anything on the program's streams
+// is the program's.
+Environment WineEnvironment(const std::string& display);
+
+// Runs a tool of Wine's (`wine taskkill …`, `wineserver -k`) to its end; its
+// output is dropped.
+ExitStatus RunWineTool(const std::vector<std::string>& command, const Environment& environment);
+
+// Ends every process of the prefix, the Wine server's included, so that none
+// outlives the X server it drew on.
+void EndWine(const Environment& environment);
+
+} // namespace e2e
