@@ -22,7 +22,10 @@ install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-de
 
 bash scripts/build-windows.sh >/dev/null
 
-cmake --preset release -DVELMORA6_WINDOWS_EXE="$PWD/build/windows/dist/velmora6.exe" >/dev/null
+source scripts/sdl2.sh # SDL2_CACHE, where a Wine prefix per Wine version is kept too
+wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
+cmake --preset release -DVELMORA6_WINDOWS_EXE="$PWD/build/windows/dist/velmora6.exe" \
+    -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" >/dev/null
 cmake --build --preset release -j "$(nproc)"
 # The minutes-long runs (Valgrind, the soaks) go side by side with the rest.
 ctest --preset release -L 'release|valgrind|soak|windows' -j 2

@@ -9,6 +9,7 @@ export WINEPREFIX=$3 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 [ -f "$WINEPREFIX/.complete" ] && exit 0
 rm -rf "$WINEPREFIX"
+mkdir -p "$(dirname "$WINEPREFIX")"
 "$wine" wineboot --init
 "$wineserver" --wait
 touch "$WINEPREFIX/.complete"
