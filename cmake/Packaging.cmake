@@ -33,7 +33,7 @@ else()
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_GENERATOR DEB)
     # The extended description, the copyright file (which holds LICENSE's
-    # text) and the changelog.
+    # text) and the changelog, the manual page, the metadata and the icon.
     include(cmake/LinuxDesktop.cmake)
     # Stripped as Debian strips a program: after the symbol table, the
     # compilers' version comments too.
