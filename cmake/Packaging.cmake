@@ -15,17 +15,39 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME "velmora6-${PROJECT_VERSION}-win64")
 else()
   include(GNUInstallDirs)
+  # Whatever umask the build runs under: directories 0755, and install()
+  # gives files 0644 and programs 0755 on its own.
+  set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   install(TARGETS velmora6 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES packaging/velmora6.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The project's own address, in the "name <address>" form Debian's
+  # Maintainer field takes.
+  set(CPACK_PACKAGE_CONTACT "Velmora 6 developers <developers@velmora6.org>")
 
   set(CPACK_GENERATOR TGZ)
+  # The package gets the program stripped (`cmake --install` leaves it as
+  # built). A release build has no debug information to keep in a separate
+  # package.
+  set(CPACK_STRIP_FILES ON)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_GENERATOR DEB)
+    # The extended description, the copyright file (which holds LICENSE's
+    # text) and the changelog, the manual page, the metadata and the icon.
+    include(cmake/LinuxDesktop.cmake)
+    # Stripped as Debian strips a program: after the symbol table, the
+    # compilers' version comments too.
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:velmora6>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  else()
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
-  set(CPACK_PACKAGE_CONTACT "The Velmora 6 developers")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # Depends is read off the libraries the program links (dpkg-shlibdeps, from
   # dpkg-dev): the SDL2 runtime package, never the -dev package it was built with.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

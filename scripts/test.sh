@@ -4,7 +4,8 @@
 #     built once per machine and cached);
 #  2. checks what ships on the release build: the program's hardening read
 #     from its ELF headers, `cmake --install` into a fresh prefix with the
-#     installed program run headless, the Debian package, a plain configure
+#     installed program run headless, the Debian package with what lintian,
+#     appstreamcli and desktop-file-validate say of it, a plain configure
 #     without the test frameworks, the Windows folder and zip, and the Windows
 #     program under Wine in a real X window (labels release and windows), with
 #     the minutes-long Valgrind and soak runs beside them;
@@ -19,6 +20,8 @@ source scripts/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev \
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
     clang g++-mingw-w64-x86-64-win32 zip unzip wine wine64
+# The icon's bitmaps, and the checkers the Debian package must satisfy.
+install_missing librsvg2-bin lintian appstream
 
 bash scripts/build-windows.sh >/dev/null
 

@@ -1,5 +1,6 @@
 # Sourced by the release checks: failure reporting, a scratch directory that
-# goes away on exit, and `cmake --install` into a fresh prefix.
+# goes away on exit, `cmake --install` into a fresh prefix, and the Debian
+# package made by CPack.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -27,4 +28,17 @@ install_into() { # CMAKE BUILD_DIR PREFIX
     "$1" --install "$2" --prefix "$3" >"$scratch/install.log" 2>&1 ||
         { cat "$scratch/install.log" >&2; fail "cmake --install $2 --prefix $3 failed"; }
     [ -x "$3/bin/velmora6" ] || fail "no executable bin/velmora6 under the prefix"
+}
+
+make_deb() { # CPACK CPACK_CONFIG; sets deb to the package's path
+    need_tool dpkg-deb dpkg
+    need_tool dpkg-shlibdeps dpkg-dev
+    "$1" -G DEB --config "$2" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
+        { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+    local debs
+    shopt -s nullglob
+    debs=("$scratch"/*.deb)
+    shopt -u nullglob
+    [ ${#debs[@]} -eq 1 ] || fail "expected one .deb, cpack made ${#debs[@]}"
+    deb=${debs[0]}
 }

@@ -7,15 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 CPACK CPACK_CONFIG"
-need_tool dpkg-deb dpkg
-need_tool dpkg-shlibdeps dpkg-dev
-
-"$1" -G DEB --config "$2" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
-shopt -s nullglob
-debs=("$scratch"/*.deb)
-[ ${#debs[@]} -eq 1 ] || fail "expected one .deb, cpack made ${#debs[@]}"
-deb=${debs[0]}
+make_deb "$1" "$2"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "$(basename "$deb"): Depends: $depends"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Usage: debian-changelog.sh CHANGELOG.md PACKAGE MAINTAINER OUTPUT
+# Writes CHANGELOG.md as the Debian changelog of a native package, which is
+# what Debian's tools parse usr/share/doc/PACKAGE/changelog.gz as: one entry
+# per "## VERSION — YYYY-MM-DD" heading, newest first as in the file, each
+# list item or paragraph of it one "*" item rewrapped to 78 columns, signed
+# by MAINTAINER at midnight UTC of the release date.
+set -euo pipefail
+[ $# -eq 4 ] || { echo "usage: $0 CHANGELOG.md PACKAGE MAINTAINER OUTPUT" >&2; exit 2; }
+
+awk -v package="$2" -v maintainer="$3" '
+function flush_item(   n, words, line, i) {
+    if (item == "")
+        return
+    n = split(item, words, " ")
+    line = "  *"
+    for (i = 1; i <= n; i++) {
+        if (length(line) + 1 + length(words[i]) > 78 && line != "  *") {
+            print line
+            line = "   "
+        }
+        line = line " " words[i]
+    }
+    print line
+    item = ""
+}
+function flush_entry() {
+    flush_item()
+    if (version != "")
+        print "\n -- " maintainer "  " date
+}
+/^## / {
+    flush_entry()
+    if (NF != 4 || $3 != "—" || $4 !~ /^[0-9]+-[0-9]+-[0-9]+$/) {
+        print FILENAME ":" FNR ": not \"## VERSION — YYYY-MM-DD\": " $0 > "/dev/stderr"
+        exit 1
+    }
+    if (version != "")
+        print ""
+    version = $2
+    command = "date -u -R -d " $4
+    command | getline date
+    close(command)
+    print package " (" version ") unstable; urgency=medium\n"
+    next
+}
+version == "" { next }
+/^- / { flush_item(); item = substr($0, 3); next }
+/^[[:space:]]*$/ { flush_item(); next }
+{ sub(/^[[:space:]]+/, ""); item = (item == "" ? $0 : item " " $0) }
+END { flush_entry() }
+' "$1" >"$4"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Usage: deb_lint.sh CPACK CPACK_CONFIG VERSION
+# Makes the Debian package and puts it through the checkers a distribution
+# runs, each of which must find no error and no warning (their lesser notes
+# are shown): lintian on the package; appstreamcli on the unpacked tree (the
+# metadata, and the desktop entry it launches); desktop-file-validate on the
+# entry. The package, its changelog and its metadata must all say VERSION.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+[ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION"
+version=$3
+need_tool lintian lintian
+need_tool appstreamcli appstream
+need_tool desktop-file-validate desktop-file-utils
+make_deb "$1" "$2"
+
+# Lintian warns on stderr when run as root, as CI runs it.
+report=$(lintian --info --pedantic --fail-on error,warning "$deb" \
+    2> >(grep -v '^running with root privileges' >&2)) || fail "lintian: $report"
+echo "lintian: ${report:-no tags}"
+
+root=$scratch/root
+dpkg-deb --extract "$deb" "$root"
+report=$(appstreamcli validate-tree --no-net --pedantic "$root" 2>&1) || fail "appstreamcli: $report"
+echo "appstreamcli validate-tree: $report"
+
+# It prints errors, warnings and hints alike; any of them is a fault here.
+entry=$root/usr/share/applications/velmora6.desktop
+report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejected the entry: $report"
+[ -z "$report" ] || fail "desktop-file-validate complained: $report"
+echo "desktop-file-validate: no complaint"
+
+zcat "$root/usr/share/doc/velmora6/changelog.gz" >"$scratch/changelog"
+for found in "Version field: $(dpkg-deb --field "$deb" Version)" \
+    "changelog: $(dpkg-parsechangelog --file "$scratch/changelog" --show-field Version)" \
+    "metadata: $(sed -nE 's/.*<release version="([^"]*)".*/\1/p' "$root"/usr/share/metainfo/*.xml | head -n 1)"; do
+    [ "${found#*: }" = "$version" ] || fail "the package's $found, not $version"
+done
+echo "version $version in the Version field, the changelog and the metadata"
