@@ -8,6 +8,7 @@
 // counter per_px, CPU seconds per pixel written (shown as ns);
 // scripts/bench.sh turns the medians into ratios.
 
+#include "LineOracle.h"
 #include "graphics/CScreen.h"
 
 #include <SDL.h>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,25 +94,14 @@ std::vector<Segment> MakeSegments(const Recipe& recipe)
     return segments;
 }
 
-// The k-th pixel of a segment sits round(k * S / L) along the minor axis,
-// halves towards the end point. Computed here without the walk, so the floor
-// does not inherit DrawLine's own arithmetic.
+// The pixels from the closed form the tests hold DrawLine to, not from the
+// walk, so the floor does not inherit DrawLine's own arithmetic.
 std::vector<int32_t> Offsets(const std::vector<Segment>& segments)
 {
     std::vector<int32_t> offsets;
-    for (const Segment& s : segments) {
-        const int dx = s.x1 - s.x0, dy = s.y1 - s.y0;
-        const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
-        const bool xMajor = std::abs(dx) >= std::abs(dy);
-        const int L = std::max(std::abs(dx), std::abs(dy));
-        const int S = std::min(std::abs(dx), std::abs(dy));
-        for (int k = 0; k <= L; ++k) {
-            const int minor = (2 * k * S + L) / (2 * L);
-            const int x = s.x0 + sx * (xMajor ? k : minor);
-            const int y = s.y0 + sy * (xMajor ? minor : k);
+    for (const Segment& s : segments)
+        for (const auto& [x, y] : ClosedFormLine(s.x0, s.y0, s.x1, s.y1))
             offsets.push_back(x + y * kWidth);
-        }
-    }
     return offsets;
 }
 

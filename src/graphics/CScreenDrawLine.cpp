@@ -15,12 +15,8 @@ int Sign(int v)
 // along each axis. The error term e starts at -L; per pixel, e += 2S, and when
 // e reaches 0 or more the minor step is taken too and e -= 2L, which settles
 // exact halves towards the end point. e stays within [-2L, 2L).
-//
-// The minor step is applied with a mask rather than a branch, because the
-// branch is unpredictable. And e is carried one addition ahead, already
-// holding the next pixel's e + 2S: the test then reads it directly, and the
-// chain from one pixel's e to the next is just mask, and, add. Long shallow
-// lines are bound by that chain, not by their stores.
+// For speed, e is kept one pixel ahead (already + 2S) and the minor step is
+// masked in rather than branched on: bench/README.md has the reasons.
 void Walk(CColor* p, int major, int minor, int majorStep, int minorStep, CColor color)
 {
     const int twoMajor = 2 * major;
@@ -32,20 +28,15 @@ void Walk(CColor* p, int major, int minor, int majorStep, int minorStep, CColor 
         const int stay = -static_cast<int>(e < 0); // all ones: no minor step
         p += diagonalStep - (minorStep & stay);
         *p = color;
-        // e -= 2L unless staying, then the next pixel's e += 2S; grouped so
-        // that e + 2S - 2L is formed beside the mask rather than after it.
+        // e -= 2L unless staying, then the next pixel's e += 2S.
         e = (e + (twoMinor - twoMajor)) + (twoMajor & stay);
     }
 }
 
-// A row is contiguous and is filled in memory order. Each pixel goes in as
-// one 32-bit word, which the compiler broadcasts into vector stores. Copied
-// as CColor's four bytes instead, GCC assembles the pattern byte by byte and
-// hoists that to the top of DrawLine, where every segment pays for it.
-//
-// The fill is bound by the width of its stores, and a build for plain x86-64
-// stops at 16 bytes: where the CPU has AVX2, a 32-byte clone is picked at
-// load time (the build defines the macro where the target can do that).
+// Fills a row in memory order. Each pixel goes in through memcpy as one
+// 32-bit word, not by CColor's assignment, so that it can go out in vector
+// stores; where the build defines the macro, an AVX2 clone is picked at load
+// time. bench/README.md says why.
 #ifdef VELMORA6_ROW_FILL_CLONES
 __attribute__((target_clones("avx2", "default")))
 #endif

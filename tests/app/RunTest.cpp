@@ -1,12 +1,17 @@
 #include "app/Run.h"
 
 #include "FakeSDL.h"
+#include "FigureFacts.h"
 #include "Isolated.h"
+#include "LineOracle.h"
+#include "app/SweptEllipse.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,11 +22,38 @@ using Lines = std::vector<std::string>;
 
 // Run() works on the process-wide objects, so every run gets a child of its
 // own. The child prints the call log, one call a line: on standard output
-// after a normal run, on standard error when the run ends the process.
+// after a normal run, on standard error when the run ends the process. After
+// a normal run it also hands back the copies of its first and last upload,
+// when the script asked for them, through a file.
 struct RunResult {
     Outcome outcome;
     Lines log;
+    fake::Upload firstUpload;
+    fake::Upload lastUpload;
 };
+
+void Save(std::FILE* file, const fake::Upload& upload)
+{
+    const int size[2] = {upload.width, upload.height};
+    std::fwrite(size, sizeof size, 1, file);
+    if (!upload.pixels.empty())
+        std::fwrite(upload.pixels.data(), sizeof(Uint32), upload.pixels.size(), file);
+}
+
+fake::Upload Load(std::FILE* file)
+{
+    fake::Upload upload;
+    int size[2] = {0, 0};
+    if (std::fread(size, sizeof size, 1, file) != 1)
+        return upload;
+    upload.width = size[0];
+    upload.height = size[1];
+    upload.pixels.resize(static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]));
+    if (!upload.pixels.empty())
+        upload.pixels.resize(
+            std::fread(upload.pixels.data(), sizeof(Uint32), upload.pixels.size(), file));
+    return upload;
+}
 
 Lines SplitLines(const std::string& text)
 {
@@ -35,15 +67,22 @@ Lines SplitLines(const std::string& text)
 RunResult RunWith(fake::Script script)
 {
     RunResult result;
+    std::FILE* uploads = std::tmpfile();
     result.outcome = RunIsolated([&] {
         fake::Reset(std::move(script));
         std::atexit([] { std::fprintf(stderr, "%s", fake::Join(fake::Log()).c_str()); });
         const int status = Run();
         std::printf("%s", fake::Join(fake::Log()).c_str());
-        std::fflush(stdout);
+        Save(uploads, fake::FirstUpload());
+        Save(uploads, fake::LastUpload());
+        std::fflush(nullptr);
         std::_Exit(status);
     });
     result.log = SplitLines(result.outcome.out);
+    std::rewind(uploads);
+    result.firstUpload = Load(uploads);
+    result.lastUpload = Load(uploads);
+    std::fclose(uploads);
     return result;
 }
 
@@ -117,6 +156,78 @@ TEST(RunSequence, HundredMotionEventsDelayTheQuitByAHundredPasses)
     const RunResult result = RunWith(script);
     EXPECT_EQ(result.outcome.status, 0);
     EXPECT_EQ(result.log, ExpectedRun(101));
+}
+
+// A frame as the run must upload it: opaque black, and opaque white on the
+// closed-form line of each segment.
+std::vector<Uint32> ExpectedFrame(const std::vector<figure::Segment>& segments)
+{
+    std::vector<Uint32> frame(static_cast<size_t>(figure::kWidth * figure::kHeight),
+                              figure::kOpaqueBlack);
+    for (const figure::Segment& s : segments)
+        for (const auto& [x, y] : ClosedFormLine(s.x0, s.y0, s.x1, s.y1))
+            frame[static_cast<size_t>(y * figure::kWidth + x)] = figure::kOpaqueWhite;
+    return frame;
+}
+
+long Whites(const std::vector<Uint32>& frame)
+{
+    return std::count(frame.begin(), frame.end(), figure::kOpaqueWhite);
+}
+
+// Success when the upload is a whole frame equal to `expected` in every word,
+// all four bytes of it; else how many pixels differ and the first of them.
+::testing::AssertionResult Uploads(const fake::Upload& upload, const std::vector<Uint32>& expected)
+{
+    if (upload.width != figure::kWidth || upload.height != figure::kHeight ||
+        upload.pixels.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << "an upload of " << upload.width << "x" << upload.height << " ("
+               << upload.pixels.size() << " words)";
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (upload.pixels[i] != expected[i] && differing++ == 0)
+            first = i;
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    const auto hex = [](Uint32 word) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(word));
+        return std::string(text);
+    };
+    const size_t width = static_cast<size_t>(figure::kWidth);
+    return ::testing::AssertionFailure()
+           << differing << " pixel(s) differ; the first at (" << first % width << ", "
+           << first / width << ") is " << hex(upload.pixels[first]) << ", expected "
+           << hex(expected[first]);
+}
+
+TEST(RunSequence, UploadsOpaqueFramesFromTheFirstSegmentsToTheFinishedFigure)
+{
+    fake::Script script;
+    script.copyUploads = true;
+    script.events = {fake::QuitEvent()};
+    const RunResult result = RunWith(script);
+    ASSERT_EQ(result.log, ExpectedRun(1));
+
+    // Frame 1 from its known segments alone; the last, a hold frame, from
+    // every segment of the animation, which the animation tests pin down.
+    const std::vector<Uint32> first =
+        ExpectedFrame({std::begin(figure::kFrameOne), std::end(figure::kFrameOne)});
+    ASSERT_EQ(Whites(first), figure::kWhitesAfter[0].whites);
+    EXPECT_TRUE(Uploads(result.firstUpload, first)) << "frame 1";
+
+    std::vector<figure::Segment> all;
+    for (int frame = 1; frame <= figure::kAnimationFrames; ++frame) {
+        for (int phase = sweep::kFirstPhase; phase <= sweep::kLastPhase;
+             phase += sweep::kPhaseStep) {
+            const sweep::Segment s = sweep::FrameSegment(frame, phase);
+            all.push_back({s.x0, s.y0, s.x1, s.y1});
+        }
+    }
+    const std::vector<Uint32> finished = ExpectedFrame(all);
+    ASSERT_EQ(Whites(finished), figure::kFinishedWhites);
+    EXPECT_TRUE(Uploads(result.lastUpload, finished)) << "the hold frame";
 }
 
 TEST(RunSequence, FailedCallEndsTheRunWithoutReleasingAnything)

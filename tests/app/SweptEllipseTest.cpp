@@ -1,13 +1,14 @@
 #include "app/SweptEllipse.h"
 
 #include "FakeSDL.h"
+#include "FigureFacts.h"
+#include "LineOracle.h"
 #include "TestScreen.h"
 #include "app/CInput.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -34,9 +35,9 @@ using sweep::PointX;
 using sweep::PointY;
 using sweep::Segment;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr int kPixels = 640 * 480;
+constexpr uint32_t kWhite = figure::kOpaqueWhite;
+constexpr uint32_t kBlack = figure::kOpaqueBlack;
+constexpr int kPixels = figure::kWidth * figure::kHeight;
 
 template <typename Visit>
 void ForEachSegment(Visit visit)
@@ -54,20 +55,12 @@ struct SegmentCase {
 
 TEST(SweptEllipsePoints, FirstFrame)
 {
-    const SegmentCase cases[] = {
-        {1, -90, {319, 240, 323, 243}}, {1, -80, {354, 240, 358, 243}},
-        {1, -70, {388, 240, 391, 243}}, {1, -60, {419, 240, 423, 243}},
-        {1, -50, {448, 240, 451, 243}}, {1, -40, {473, 240, 475, 243}},
-        {1, -30, {493, 240, 494, 243}}, {1, -20, {507, 240, 509, 243}},
-        {1, -10, {516, 240, 517, 243}}, {1, 0, {520, 240, 519, 243}},
-        {1, 10, {516, 240, 516, 243}},  {1, 20, {507, 240, 506, 243}},
-        {1, 30, {493, 240, 491, 243}},  {1, 40, {473, 240, 470, 243}},
-        {1, 50, {448, 240, 445, 243}},  {1, 60, {419, 240, 416, 243}},
-        {1, 70, {388, 240, 385, 243}},  {1, 80, {354, 240, 351, 243}},
-        {1, 90, {319, 240, 316, 243}},
-    };
-    for (const SegmentCase& c : cases)
-        EXPECT_EQ(FrameSegment(c.frame, c.phase), c.segment) << "phase " << c.phase;
+    int phase = sweep::kFirstPhase;
+    for (const figure::Segment& e : figure::kFrameOne) {
+        EXPECT_EQ(FrameSegment(1, phase), (Segment{e.x0, e.y0, e.x1, e.y1})) << "phase " << phase;
+        phase += sweep::kPhaseStep;
+    }
+    EXPECT_EQ(phase, sweep::kLastPhase + sweep::kPhaseStep);
 }
 
 TEST(SweptEllipsePoints, FurtherSegments)
@@ -112,15 +105,15 @@ TEST(SweptEllipsePoints, ExtremeRowsAndColumns)
     std::set<std::pair<int, int>> rightEdge;
     for (int n = 0; n <= 360; ++n) {
         lowestRow = std::max(lowestRow, PointY(n));
-        if (PointY(n) == 439)
+        if (PointY(n) == figure::kBottom)
             bottom.insert(n);
-        if (PointY(n) == 40)
+        if (PointY(n) == figure::kTop)
             top.insert(n);
         for (int phase = sweep::kFirstPhase; phase <= sweep::kLastPhase; phase += sweep::kPhaseStep)
-            if (PointX(n, phase) == 520)
+            if (PointX(n, phase) == figure::kRight)
                 rightEdge.emplace(n, phase);
     }
-    EXPECT_EQ(lowestRow, 439);
+    EXPECT_EQ(lowestRow, figure::kBottom);
     std::set<int> bottomExpected, topExpected;
     for (int n = 85; n <= 95; ++n)
         bottomExpected.insert(n);
@@ -137,7 +130,7 @@ TEST(SweptEllipsePoints, ExtremeRowsAndColumns)
 TEST(SweptEllipseFigure, AllSegmentsTogether)
 {
     long long sum = 0;
-    int zeroLength = 0, segments = 0;
+    int zeroLength = 0, segments = 0, writes = 0;
     int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
     std::pair<int, int> firstZero{0, 0};
     ForEachSegment([&](int frame, int phase, const Segment& s) {
@@ -149,42 +142,42 @@ TEST(SweptEllipseFigure, AllSegmentsTogether)
         maxY = std::max({maxY, s.y0, s.y1});
         if (s.x0 == s.x1 && s.y0 == s.y1 && zeroLength++ == 0)
             firstZero = {frame, phase};
+        writes += static_cast<int>(ClosedFormLine(s.x0, s.y0, s.x1, s.y1).size());
         // Consecutive segments of one curve meet exactly.
         if (frame > 1) {
             const Segment before = FrameSegment(frame - 1, phase);
             EXPECT_TRUE(before.x1 == s.x0 && before.y1 == s.y0);
         }
     });
-    EXPECT_EQ(segments, 6840);
-    EXPECT_EQ(sum, 7647179);
-    EXPECT_EQ(zeroLength, 109);
-    EXPECT_EQ(firstZero, std::make_pair(77, -90));
-    EXPECT_EQ(minX, 120);
-    EXPECT_EQ(maxX, 520);
-    EXPECT_EQ(minY, 40);
-    EXPECT_EQ(maxY, 439);
+    EXPECT_EQ(segments, figure::kSegments);
+    EXPECT_EQ(sum, figure::kCoordinateSum);
+    EXPECT_EQ(zeroLength, figure::kZeroLengthSegments);
+    EXPECT_EQ(firstZero,
+              std::make_pair(figure::kFirstZeroLengthFrame, figure::kFirstZeroLengthPhase));
+    EXPECT_EQ(writes, figure::kPixelWrites);
+    EXPECT_EQ(minX, figure::kLeft);
+    EXPECT_EQ(maxX, figure::kRight);
+    EXPECT_EQ(minY, figure::kTop);
+    EXPECT_EQ(maxY, figure::kBottom);
 }
 
 TEST(SweptEllipseFigure, WhitePixelsGrowFrameByFrameOnOpaqueBlack)
 {
-    const std::map<int, int> whitesAfter = {
-        {1, 69}, {90, 4704}, {180, 8794}, {270, 13491}, {360, 17569}};
-    TestScreen screen(640, 480);
+    TestScreen screen(figure::kWidth, figure::kHeight);
     screen->Clear(CColor(0, 0, 0, 255));
-    for (int frame = 1; frame <= sweep::kFrames; ++frame) {
-        sweep::DrawFrame(*screen, frame);
-        const auto expected = whitesAfter.find(frame);
-        if (expected == whitesAfter.end())
-            continue;
+    int frame = 0;
+    for (const figure::WhitesAfter& expected : figure::kWhitesAfter) {
+        while (frame < expected.frame)
+            sweep::DrawFrame(*screen, ++frame);
         SCOPED_TRACE(frame);
-        EXPECT_EQ(screen.CountOf(kWhite), expected->second);
-        EXPECT_EQ(screen.CountOf(kBlack), kPixels - expected->second);
+        EXPECT_EQ(screen.CountOf(kWhite), expected.whites);
+        EXPECT_EQ(screen.CountOf(kBlack), kPixels - expected.whites);
     }
 }
 
 TEST(SweptEllipseFigure, DrawingDirectionDecidesHalfwayPixels)
 {
-    TestScreen forward(640, 480), backward(640, 480);
+    TestScreen forward(figure::kWidth, figure::kHeight), backward(figure::kWidth, figure::kHeight);
     forward->Clear(CColor(kBlack));
     backward->Clear(CColor(kBlack));
     const CColor white(kWhite);
@@ -193,21 +186,21 @@ TEST(SweptEllipseFigure, DrawingDirectionDecidesHalfwayPixels)
         backward->DrawLine(s.x1, s.y1, s.x0, s.y0, white);
     });
     int onlyForward = 0, onlyBackward = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
+    for (int y = 0; y < figure::kHeight; ++y) {
+        for (int x = 0; x < figure::kWidth; ++x) {
             const bool f = forward.Word(x, y) == kWhite, b = backward.Word(x, y) == kWhite;
             onlyForward += f && !b;
             onlyBackward += b && !f;
         }
     }
-    EXPECT_EQ(forward.CountOf(kWhite), 17569);
-    EXPECT_EQ(onlyForward, 2016);
-    EXPECT_EQ(onlyBackward, 2014);
+    EXPECT_EQ(forward.CountOf(kWhite), figure::kFinishedWhites);
+    EXPECT_EQ(onlyForward, figure::kOnlyForward);
+    EXPECT_EQ(onlyBackward, figure::kOnlyBackward);
 }
 
 TEST(SweptEllipseAnimation, EachFrameIsPresentedThenPacedWithoutTakingEvents)
 {
-    TestScreen screen(640, 480);
+    TestScreen screen(figure::kWidth, figure::kHeight);
     screen->Clear(CColor(kBlack));
     std::vector<int> whitesAtUpload;
     fake::Reset();
@@ -219,17 +212,17 @@ TEST(SweptEllipseAnimation, EachFrameIsPresentedThenPacedWithoutTakingEvents)
     sweep::Animate(*screen, pump);
 
     std::vector<std::string> expected;
-    for (int frame = 1; frame <= 360; ++frame) {
+    for (int frame = 1; frame <= figure::kAnimationFrames; ++frame) {
         expected.push_back("SDL_UpdateTexture(texture, null, ptr, 2560)");
         expected.push_back("SDL_RenderCopy(renderer, texture, null, null)");
         expected.push_back("SDL_RenderPresent(renderer)");
         expected.push_back("SDL_Delay(20)");
     }
     EXPECT_EQ(fake::Log(), expected);
-    ASSERT_EQ(whitesAtUpload.size(), 360u);
-    EXPECT_EQ(whitesAtUpload[0], 69);
-    EXPECT_EQ(whitesAtUpload[89], 4704);
-    EXPECT_EQ(whitesAtUpload[359], 17569);
+    ASSERT_EQ(whitesAtUpload.size(), static_cast<size_t>(figure::kAnimationFrames));
+    for (const figure::WhitesAfter& expected : figure::kWhitesAfter)
+        EXPECT_EQ(whitesAtUpload[static_cast<size_t>(expected.frame - 1)], expected.whites)
+            << "frame " << expected.frame;
     for (size_t i = 1; i < whitesAtUpload.size(); ++i)
         EXPECT_GE(whitesAtUpload[i], whitesAtUpload[i - 1]) << "frame " << i + 1;
     EXPECT_FALSE(pump.IsQuit());

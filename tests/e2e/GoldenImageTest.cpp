@@ -16,10 +16,10 @@ TEST(GoldenImageTest, IsTheFinishedFigureInWhiteOnBlack)
     ASSERT_EQ(golden.width, kWidth);
     ASSERT_EQ(golden.height, kHeight);
     EXPECT_EQ(NonBlackAndWhite(golden), "");
-    EXPECT_EQ(CountColor(golden, kWhite), kFigureWhitePixels);
+    EXPECT_EQ(CountColor(golden, kWhite), figure::kFinishedWhites);
 
     // x = 320 + 200 cos(...) and y = 240 + 200 sin(...), truncated toward
-    // zero, keep every curve within x 120..520 and y 40..439.
+    // zero, keep every curve within the box its segments' ends span.
     int left = kWidth, right = -1, top = kHeight, bottom = -1;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
@@ -31,10 +31,10 @@ TEST(GoldenImageTest, IsTheFinishedFigureInWhiteOnBlack)
             bottom = std::max(bottom, y);
         }
     }
-    EXPECT_GE(left, 120);
-    EXPECT_LE(right, 520);
-    EXPECT_GE(top, 40);
-    EXPECT_LE(bottom, 439);
+    EXPECT_GE(left, figure::kLeft);
+    EXPECT_LE(right, figure::kRight);
+    EXPECT_GE(top, figure::kTop);
+    EXPECT_LE(bottom, figure::kBottom);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <map>
 #include <thread>
 
 using namespace e2e;
@@ -45,16 +44,16 @@ TEST(HeadlessTest, FigureGrowsFrameByFrameThenHoldsStill)
     const int count = run.FrameCount();
     ASSERT_GE(count, kLastHoldFrame);
 
-    const std::map<int, long> whiteCounts{
-        {1, 69}, {90, 4704}, {180, 8794}, {270, 13491}, {360, kFigureWhitePixels}};
     Image previous = BlackScreen(); // the cleared buffer
     for (int n = 1; n <= kAnimationFrames; ++n) {
         SCOPED_TRACE("frame " + std::to_string(n));
         Image frame = run.Frame(n);
         ASSERT_EQ(NonBlackAndWhite(frame), "");
         ASSERT_EQ(OutsideOf(previous, frame), "") << "a pixel lit before went dark";
-        if (const auto expected = whiteCounts.find(n); expected != whiteCounts.end()) {
-            EXPECT_EQ(CountColor(frame, kWhite), expected->second);
+        for (const figure::WhitesAfter& expected : figure::kWhitesAfter) {
+            if (expected.frame == n) {
+                EXPECT_EQ(CountColor(frame, kWhite), expected.whites);
+            }
         }
         previous = std::move(frame);
     }
@@ -77,7 +76,7 @@ TEST(HeadlessTest, QuitRequestDuringAnimationStillPresentsEveryFrame)
     ASSERT_TRUE(EndsCleanly(run, kFramesTimeout));
     EXPECT_GE(run.Process().Elapsed(), kAnimationLowerBound);
     ASSERT_GE(run.FrameCount(), kAnimationFrames);
-    EXPECT_EQ(CountColor(run.Frame(kAnimationFrames), kWhite), kFigureWhitePixels);
+    EXPECT_EQ(CountColor(run.Frame(kAnimationFrames), kWhite), figure::kFinishedWhites);
 }
 
 // What a run shows: hashes of frames from the start, the middle and the end

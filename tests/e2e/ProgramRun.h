@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "Environment.h"
+#include "FigureFacts.h"
 #include "Image.h"
 #include "TempDir.h"
 
@@ -17,12 +18,10 @@ namespace e2e {
 using namespace std::chrono_literals;
 using Clock = ChildProcess::Clock;
 
-// 360 frames, each followed by a 20 ms delay: no run can be shorter.
-constexpr auto kAnimationLowerBound = 7200ms;
-constexpr int kAnimationFrames = 360;
-constexpr long kFigureWhitePixels = 17569;
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+using figure::kAnimationFrames;
+using figure::kAnimationLowerBound;
+using figure::kHeight;
+using figure::kWidth;
 
 // Generous, for a loaded two-core machine; only a fault gets near them.
 constexpr auto kStartupTimeout = 30s;

@@ -59,7 +59,7 @@ TEST_F(WindowTest, FixedSizeTitledWindowDrawsOnlyTheFigureUntilItIsComplete)
     std::string firstStray;
     const Image last = WaitForFigure([&](const Image& shot) {
         const long lit = CountColor(shot, kWhite);
-        partial += lit > 0 && lit < kFigureWhitePixels ? 1 : 0;
+        partial += lit > 0 && lit < figure::kFinishedWhites ? 1 : 0;
         // Until the figure is complete, every pixel is black or one the
         // finished figure has lit.
         const std::string stray = OutsideOf(shot, Golden());
@@ -112,7 +112,7 @@ TEST_F(WindowTest, CloseRequestDuringAnimationWaitsForItsEnd)
     x.SendDeleteWindow(window);
     const std::optional<Image> shot = x.Capture(window);
     ASSERT_TRUE(shot.has_value()) << "the window went at once";
-    ASSERT_LT(CountColor(*shot, kWhite), kFigureWhitePixels)
+    ASSERT_LT(CountColor(*shot, kWhite), figure::kFinishedWhites)
         << "the figure was complete before the request, which so tests nothing";
 
     ASSERT_TRUE(EndsCleanly(*run, kAnimationTimeout));
@@ -155,7 +155,7 @@ TEST(XServerLossTest, ProgramEndsByItselfWithAFailureStatus)
         std::this_thread::sleep_for(1500ms);
         const std::optional<Image> shot = x.Capture(window);
         ASSERT_TRUE(shot.has_value()) << "the window went by itself";
-        ASSERT_LT(CountColor(*shot, kWhite), kFigureWhitePixels)
+        ASSERT_LT(CountColor(*shot, kWhite), figure::kFinishedWhites)
             << "the animation was over before the server went, which so tests nothing";
         // This connection closes first: Xlib ends any client whose server
         // dies under it, and this one is the test itself.

@@ -129,12 +129,21 @@ TEST(CScreenCalls, WithABuffer)
     EXPECT_EQ(fake::Log(), expected);
 }
 
-TEST(CScreenCalls, PitchFollowsTheWidth)
+TEST(CScreenCalls, PresentUploadsEveryWordOfTheBufferAtAPitchOfItsWidth)
 {
     TestScreen screen(3, 2);
+    // Four different bytes in each word, alpha included, and no two alike.
+    const std::vector<uint32_t> words = {0x00112233, 0xFF445566, 0x8899AABB,
+                                         0x01234567, 0x89ABCDEF, 0xFEDCBA98};
+    for (int i = 0; i < 6; ++i)
+        screen->SetPixel(i % 3, i / 3, CColor(words[static_cast<size_t>(i)]));
     fake::Reset();
+    fake::Current().copyUploads = true;
     screen->Present();
     EXPECT_EQ(fake::Log().front(), "SDL_UpdateTexture(texture, null, ptr, 12)");
+    EXPECT_EQ(fake::FirstUpload().width, 3);
+    EXPECT_EQ(fake::FirstUpload().height, 2);
+    EXPECT_EQ(fake::FirstUpload().pixels, words);
 }
 
 // The buffer must be gone before the texture is destroyed. The stand-in sees

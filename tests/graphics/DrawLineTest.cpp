@@ -1,3 +1,4 @@
+#include "LineOracle.h"
 #include "TestScreen.h"
 
 #include <gtest/gtest.h>
@@ -22,27 +23,6 @@ PointSet Draw(TestScreen& screen, int x0, int y0, int x1, int y1)
     screen->Clear(CColor(kBackground));
     screen->DrawLine(x0, y0, x1, y1, CColor(kInk));
     return screen.Differing(kBackground);
-}
-
-// The k-th pixel's minor offset is round(k * S / L), halves away from the
-// start: floor((2kS + L) / 2L). Written independently of the walk.
-std::vector<Point> Oracle(int x0, int y0, int x1, int y1)
-{
-    const int dx = x1 - x0, dy = y1 - y0;
-    const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0;
-    const int sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const int L = xMajor ? std::abs(dx) : std::abs(dy);
-    const int S = xMajor ? std::abs(dy) : std::abs(dx);
-    std::vector<Point> points;
-    if (L == 0)
-        return points;
-    for (int k = 0; k <= L; ++k) {
-        const int minor = (2 * k * S + L) / (2 * L);
-        points.emplace_back(xMajor ? x0 + sx * k : x0 + sx * minor,
-                            xMajor ? y0 + sy * minor : y0 + sy * k);
-    }
-    return points;
 }
 
 PointSet AsSet(const std::vector<Point>& points)
@@ -120,7 +100,8 @@ protected:
 TEST_F(SmallSegments, MatchClosedForm)
 {
     ForEachEnd([&](int dx, int dy, int x1, int y1) {
-        ASSERT_EQ(Draw(screen, kCentre, kCentre, x1, y1), AsSet(Oracle(kCentre, kCentre, x1, y1)))
+        ASSERT_EQ(Draw(screen, kCentre, kCentre, x1, y1),
+                  AsSet(ClosedFormLine(kCentre, kCentre, x1, y1)))
             << "segment to offset (" << dx << ", " << dy << ")";
     });
 }
@@ -138,7 +119,7 @@ TEST(DrawLine, MatchesClosedFormForRandomSegments)
     for (int i = 0; i < 3000; ++i) {
         const int x0 = xs(random), y0 = ys(random), x1 = xs(random), y1 = ys(random);
         screen->DrawLine(x0, y0, x1, y1, CColor(kInk));
-        const std::vector<Point> expected = Oracle(x0, y0, x1, y1);
+        const std::vector<Point> expected = ClosedFormLine(x0, y0, x1, y1);
         for (const Point& p : expected)
             ASSERT_EQ(screen.Word(p.first, p.second), kInk);
         // With every expected pixel inked, an equal count means no other.

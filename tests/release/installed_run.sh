@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Usage: installed_run.sh CMAKE BUILD_DIR COUNT_PIXELS
+# Usage: installed_run.sh CMAKE BUILD_DIR CHECK_FIGURE
 # Installs into a fresh prefix and runs the INSTALLED program as a user would,
 # headless: SDL's dummy video driver and software renderer, every presented
 # frame saved as a BMP in a scratch directory. After 8.5 s (the animation takes
 # 7.2 s at the least) it gets SIGTERM, which SDL turns into a quit request; a
 # request made while the figure still grows is honoured once it is done, so a
 # slow machine changes nothing. The program must still be running then, exit
-# 0 without a word, and its last frame must be the finished figure: 17,569
-# white pixels, every other pixel black.
+# 0 without a word, and its last frame must be the finished figure, as
+# CHECK_FIGURE (which knows the figure's numbers) tells.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-[ $# -eq 3 ] || fail "usage: $0 CMAKE BUILD_DIR COUNT_PIXELS"
-count_pixels=$3
+[ $# -eq 3 ] || fail "usage: $0 CMAKE BUILD_DIR CHECK_FIGURE"
+check_figure=$3
 
 prefix=$scratch/prefix
 install_into "$1" "$2" "$prefix"
@@ -54,8 +54,5 @@ saved=("$frames"/SDL_window1-*.bmp)
 [ ${#saved[@]} -gt 0 ] || fail "no frame was saved"
 # The names carry a zero-padded counter, so the glob's order is presentation order.
 last=${saved[-1]}
-read -r width height white black other < <("$count_pixels" "$last") || fail "could not read $last"
-echo "$(basename "$last") of ${#saved[@]} frames: ${width}x${height}, $white white, $black black, $other other"
-[ "$width" -eq 640 ] && [ "$height" -eq 480 ] || fail "last frame is ${width}x${height}, expected 640x480"
-[ "$white" -eq 17569 ] || fail "last frame has $white white pixels, expected 17569"
-[ "$other" -eq 0 ] || fail "last frame has $other pixels neither white nor black"
+echo -n "$(basename "$last") of ${#saved[@]} frames: "
+"$check_figure" "$last" || fail "the last frame is not the finished figure"

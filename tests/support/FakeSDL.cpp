@@ -1,6 +1,7 @@
 #include "FakeSDL.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace fake {
@@ -10,6 +11,11 @@ namespace {
 Script script;
 std::vector<std::string> log;
 std::string lastError;
+int textureWidth = 0;
+int textureHeight = 0;
+Upload firstUpload;
+Upload lastUpload;
+bool copiedAny = false;
 
 // Distinct addresses that are never dereferenced.
 char windowTag;
@@ -71,6 +77,22 @@ Uint64 Next(std::deque<Uint64>& values)
     return value;
 }
 
+Upload Copy(const SDL_Rect* rect, const void* pixels, int pitch)
+{
+    Upload upload;
+    upload.width = rect != nullptr ? rect->w : textureWidth;
+    upload.height = rect != nullptr ? rect->h : textureHeight;
+    const size_t rowWords = static_cast<size_t>(upload.width);
+    upload.pixels.resize(rowWords * static_cast<size_t>(upload.height));
+    if (upload.pixels.empty())
+        return upload;
+    const auto* row = static_cast<const unsigned char*>(pixels);
+    for (int y = 0; y < upload.height; ++y, row += pitch)
+        std::memcpy(upload.pixels.data() + static_cast<size_t>(y) * rowWords, row,
+                    rowWords * sizeof(Uint32));
+    return upload;
+}
+
 std::string Hex(Uint32 v)
 {
     char text[16];
@@ -98,6 +120,8 @@ void Reset(Script s)
     script = std::move(s);
     log.clear();
     lastError.clear();
+    firstUpload = lastUpload = Upload{};
+    copiedAny = false;
 }
 
 Script& Current()
@@ -123,6 +147,15 @@ std::string Join(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         all += line + "\n";
     return all;
+}
+
+const Upload& FirstUpload()
+{
+    return firstUpload;
+}
+const Upload& LastUpload()
+{
+    return lastUpload;
 }
 
 SDL_Event QuitEvent()
@@ -215,6 +248,8 @@ void SDL_RenderPresent(SDL_Renderer* renderer)
 SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h)
 {
     fake::Record("SDL_CreateTexture", Name(renderer), fake::Hex(format), access, w, h);
+    fake::textureWidth = w;
+    fake::textureHeight = h;
     return fake::Handle<SDL_Texture>("SDL_CreateTexture", fake::textureTag);
 }
 
@@ -223,6 +258,12 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
     fake::Record("SDL_UpdateTexture", Name(texture), Name(rect), Name(pixels), pitch);
     if (fake::script.onUpdateTexture)
         fake::script.onUpdateTexture(pixels, pitch);
+    if (fake::script.copyUploads) {
+        fake::lastUpload = fake::Copy(rect, pixels, pitch);
+        if (!fake::copiedAny)
+            fake::firstUpload = fake::lastUpload;
+        fake::copiedAny = true;
+    }
     return fake::Status("SDL_UpdateTexture");
 }
 

@@ -34,17 +34,33 @@ struct Script {
 
     // Called for every upload with the source pixels and pitch.
     std::function<void(const void*, int)> onUpdateTexture;
+    // Whether uploads are copied (see FirstUpload). Off unless asked for: a
+    // test may hand SDL_UpdateTexture fewer bytes than the texture holds.
+    bool copyUploads = false;
     // Called with every line as it is logged.
     std::function<void(const std::string&)> onCall;
 };
 
-// Clears the log and installs a new script.
+// What one SDL_UpdateTexture call handed over, copied as SDL reads it: the
+// rect's (without one, the last created texture's) width of 32-bit pixels
+// from each row, the rows `pitch` bytes apart.
+struct Upload {
+    int width = 0;
+    int height = 0;
+    std::vector<Uint32> pixels; // row by row, without gaps
+};
+
+// Clears the log and the uploads and installs a new script. The texture
+// size stays that of the last texture created.
 void Reset(Script script = {});
 Script& Current();
 const std::vector<std::string>& Log();
 // How many logged lines start with the prefix.
 int Count(const std::string& prefix);
 std::string Join(const std::vector<std::string>& lines);
+// The first and the latest upload copied since Reset; empty before any.
+const Upload& FirstUpload();
+const Upload& LastUpload();
 
 SDL_Event QuitEvent();
 SDL_Event MotionEvent(int x, int y);

@@ -1,8 +1,12 @@
-// Usage: velmora6_count_pixels FRAME.bmp
-// Prints "WIDTH HEIGHT WHITE BLACK OTHER" for a saved frame, alpha ignored
-// (frames are saved with whatever alpha the renderer left). Exit status 2 when
-// the file cannot be read as a BMP.
+// Usage: velmora6_check_figure FRAME.bmp
+// Whether a saved frame shows the finished figure: the window's size, the
+// figure's count of white pixels and every other pixel black, alpha ignored
+// (frames are saved with whatever alpha the renderer left). Prints what it
+// counted; exit status 0 when it is the figure, 1 when not, 2 when the file
+// cannot be read as a BMP.
 #define SDL_MAIN_HANDLED
+#include "FigureFacts.h"
+
 #include <SDL.h>
 
 #include <cstddef>
@@ -45,7 +49,13 @@ int main(int argc, char** argv)
                 ++other;
         }
     }
-    std::printf("%d %d %lld %lld %lld\n", argb->w, argb->h, white, black, other);
+    std::printf("%dx%d: %lld white, %lld black, %lld other\n", argb->w, argb->h, white, black,
+                other);
+    const bool isFigure = argb->w == figure::kWidth && argb->h == figure::kHeight &&
+                          white == figure::kFinishedWhites && other == 0;
     SDL_FreeSurface(argb);
-    return 0;
+    if (!isFigure)
+        std::fprintf(stderr, "expected %dx%d: %d white, the rest black\n", figure::kWidth,
+                     figure::kHeight, figure::kFinishedWhites);
+    return isFigure ? 0 : 1;
 }
