@@ -1,41 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is missing, then:
-#  1. cross-builds the Windows program (scripts/build-windows.sh; SDL2 is
-#     built once per machine and cached);
-#  2. checks what ships on the release build: the program's hardening read
-#     from its ELF headers, `cmake --install` into a fresh prefix with the
-#     installed program run headless, the Debian package with what lintian,
-#     appstreamcli and desktop-file-validate say of it, a plain configure
-#     without the test frameworks, the Windows folder and zip, and the Windows
-#     program under Wine in a real X window (labels release and windows), with
-#     the minutes-long Valgrind and soak runs beside them;
-#  3. builds the program with clang++, warnings as errors;
-#  4. builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-#     every other test headless: the unit tests, the SDL boundary tests and
-#     the real program, on SDL's dummy video driver and in a real X window
-#     under a private Xvfb that the tests start.
+# Installs what is missing, then builds and runs every test headless:
+#  - the release build's checks on what ships (label release): the
+#    program's ELF hardening, `cmake --install` into a fresh prefix with the
+#    installed program run, the Debian package with what lintian, appstreamcli
+#    and desktop-file-validate say of it, a plain configure without the test
+#    frameworks; and the minutes-long runs (labels valgrind, soak);
+#  - the Windows program, cross-built with MinGW-w64 (scripts/build-windows.sh),
+#    its folder and zip, and the program under Wine in a real X window
+#    (label windows);
+#  - the program built with clang++, warnings as errors;
+#  - with AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests, the
+#    SDL boundary tests and the real program, on SDL's dummy video driver and
+#    in a real X window under a private Xvfb that the tests start.
+#
+# The soak runs mostly wait on the program's 20 ms delays, so the cross
+# builds and the sanitizer build run beside them, at a lower priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/sdl2.sh # SDL2_CACHE, where a Wine prefix per Wine version is kept too
+# One call, so that a fresh machine updates the package lists once.
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev \
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
-    clang g++-mingw-w64-x86-64-win32 zip unzip wine wine64
-# The icon's bitmaps, and the checkers the Debian package must satisfy.
-install_missing librsvg2-bin lintian appstream
+    librsvg2-bin lintian appstream clang \
+    g++-mingw-w64-x86-64-win32 zip unzip wine wine64
 
-bash scripts/build-windows.sh >/dev/null
-
-source scripts/sdl2.sh # SDL2_CACHE, where a Wine prefix per Wine version is kept too
 wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
 cmake --preset release -DVELMORA6_WINDOWS_EXE="$PWD/build/windows/dist/velmora6.exe" \
     -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" >/dev/null
 cmake --build --preset release -j "$(nproc)"
-# The minutes-long runs (Valgrind, the soaks) go side by side with the rest.
-ctest --preset release -L 'release|valgrind|soak|windows' -j 2
 
-cmake --preset clang >/dev/null
-cmake --build --preset clang -j "$(nproc)" --target velmora6
+side_log=build/side-builds.log
+(
+    set -e
+    renice -n 10 -p "$BASHPID" >/dev/null
+    bash scripts/build-windows.sh
+    cmake --preset asan
+    cmake --build --preset asan -j "$(nproc)"
+    cmake --preset clang
+    cmake --build --preset clang -j "$(nproc)" --target velmora6
+) >"$side_log" 2>&1 &
+side=$!
+# Whatever happens here, the side builds do not outlive the script.
+trap 'kill "$side" 2>/dev/null || true' EXIT
 
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$(nproc)"
-ctest --preset asan -j 2
+status=0
+ctest --preset release -L 'release|valgrind|soak' -j 2 || status=1
+if ! wait "$side"; then
+    tail -n 60 "$side_log"
+    echo "A side build failed; the whole log is $side_log" >&2
+    exit 1
+fi
+ctest --preset release -L windows -j 2 || status=1
+ctest --preset asan -j 2 || status=1
+exit "$status"
