@@ -24,10 +24,12 @@ SDL2_RECIPE=1
 
 # SDL's own Emscripten backend: video on the page's canvas, its renderer on
 # WebGL, and the timer; the subsystems the program does not use are left out.
-# That leaves about 160 configure checks, each a full emcc compile and link:
-# Ninja runs each check's tiny build with the least overhead.
+# That leaves about 160 configure checks, each a full emcc compile and link in
+# a project of its own: Ninja builds each with the least overhead, and the
+# versions handed down spare each one from asking emcc for them again.
 build_sdl2_web() { # SOURCE BUILD PREFIX
     emcmake cmake -G Ninja -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release \
+        "-DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=EMSCRIPTEN_VERSION;CMAKE_C_COMPILER_VERSION;CMAKE_CXX_COMPILER_VERSION" \
         -DCMAKE_INSTALL_PREFIX="$3" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
         -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
         -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
