@@ -8,6 +8,11 @@
 #   where the C library has it: the strong stack protector;
 #   glibc, optimized and unsanitized: fortified libc calls.
 #
+# WebAssembly (Emscripten) takes none of them: its executable format is
+# neither, its libc has no stack-protector guard (the check's link fails) and
+# it has no ifunc. WebAssembly keeps code and return addresses out of the
+# memory the program writes, and the browser runs it in its sandbox.
+#
 # Included before any target exists: CMAKE_POSITION_INDEPENDENT_CODE is read
 # when a target is made. Defines velmora6_hardening (link it to what ships),
 # velmora6_sanitized (-1 unless CMAKE_CXX_FLAGS asks for a sanitizer) and

@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, and the package CPack makes of it:
-# on Windows a zip of the program with SDL2.dll beside it; elsewhere the usual
-# Unix tree, and on Linux a Debian package.
+# on Windows a zip of the program with SDL2.dll beside it; for the browser the
+# page's folder; elsewhere the usual Unix tree, and on Linux a Debian package.
 set(CPACK_PACKAGE_NAME velmora6)
 set(CPACK_PACKAGE_VENDOR "The Velmora 6 developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Line-drawn figure of nineteen growing ellipses, on SDL2")
@@ -13,6 +13,10 @@ if(WIN32)
   install(FILES LICENSE README.md DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "velmora6-${PROJECT_VERSION}-win64")
+elseif(EMSCRIPTEN)
+  # The page and the one script it loads, for any static web server.
+  install(TARGETS velmora6 RUNTIME DESTINATION .)
+  install(FILES packaging/web/index.html LICENSE DESTINATION .)
 else()
   include(GNUInstallDirs)
   # Whatever umask the build runs under: directories 0755, and install()

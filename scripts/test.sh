@@ -8,26 +8,32 @@
 #  - the Windows program, cross-built with MinGW-w64 (scripts/build-windows.sh),
 #    its folder and zip, and the program under Wine in a real X window
 #    (label windows);
+#  - the browser program, built with Emscripten (scripts/build-web.sh), in
+#    headless Chromium (label web);
 #  - the program built with clang++, warnings as errors;
 #  - with AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests, the
 #    SDL boundary tests and the real program, on SDL's dummy video driver and
 #    in a real X window under a private Xvfb that the tests start.
 #
-# The soak runs mostly wait on the program's 20 ms delays, so the cross
-# builds and the sanitizer build run beside them, at a lower priority.
+# The long runs mostly wait on the program's 20 ms delays, so the cross
+# builds and the other builds go on beside them, at a lower priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 source scripts/sdl2.sh # SDL2_CACHE, where a Wine prefix per Wine version is kept too
-# One call, so that a fresh machine updates the package lists once.
+# One call, so that a fresh machine updates the package lists once. The cross
+# build scripts install the same again where they are run alone.
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev \
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
     librsvg2-bin lintian appstream clang \
-    g++-mingw-w64-x86-64-win32 zip unzip wine wine64
+    g++-mingw-w64-x86-64-win32 zip unzip wine wine64 \
+    emscripten ninja-build chromium
+command -v npm >/dev/null || install_missing npm
 
 wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
 cmake --preset release -DVELMORA6_WINDOWS_EXE="$PWD/build/windows/dist/velmora6.exe" \
-    -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" >/dev/null
+    -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" \
+    -DVELMORA6_WEB_DIST="$PWD/build/web/dist" >/dev/null
 cmake --build --preset release -j "$(nproc)"
 
 side_log=build/side-builds.log
@@ -35,6 +41,7 @@ side_log=build/side-builds.log
     set -e
     renice -n 10 -p "$BASHPID" >/dev/null
     bash scripts/build-windows.sh
+    bash scripts/build-web.sh
     cmake --preset asan
     cmake --build --preset asan -j "$(nproc)"
     cmake --preset clang
@@ -51,6 +58,6 @@ if ! wait "$side"; then
     echo "A side build failed; the whole log is $side_log" >&2
     exit 1
 fi
-ctest --preset release -L windows -j 2 || status=1
+ctest --preset release -L 'windows|web' -j 2 || status=1
 ctest --preset asan -j 2 || status=1
 exit "$status"

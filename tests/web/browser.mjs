@@ -1,0 +1,186 @@
+// The browser build as a visitor sees it: the page served on loopback, opened
+// in the system's headless Chromium (no GPU: WebGL runs on SwiftShader), and
+// the canvas read back from screenshots of its element, as it is shown.
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { existsSync } from "node:fs";
+import { readFile } from "node:fs/promises";
+import { chromium } from "playwright-core";
+import { PNG } from "pngjs";
+
+const here = new URL(".", import.meta.url).pathname;
+const GOLDEN_BMP = `${here}../e2e/figure.bmp`;
+const CHROMIUM = process.env.VELMORA6_CHROMIUM || "/usr/lib/chromium/chromium";
+
+export const WIDTH = 640;
+export const HEIGHT = 480;
+
+// Serves DIR on a free loopback port with Python's http.server, the server the
+// README names. Resolves to { url, close }.
+export async function serve(dir) {
+  if (!existsSync(`${dir}/index.html`))
+    throw new Error(`${dir} holds no index.html: build it with scripts/build-web.sh`);
+  const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "-d", dir, "0"], {
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  const port = await new Promise((resolve, reject) => {
+    let seen = "";
+    server.stdout.on("data", (chunk) => {
+      seen += chunk;
+      const found = /port (\d+)/.exec(seen);
+      if (found) resolve(found[1]);
+    });
+    server.on("exit", () => reject(new Error(`python3 -m http.server ended before serving: ${seen}`)));
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    close: async () => {
+      if (server.exitCode !== null || server.signalCode !== null) return;
+      server.kill();
+      await once(server, "exit");
+    },
+  };
+}
+
+// The network is closed here: nothing may reach out to the outside.
+const QUIET = [
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+  "--disable-quic",
+];
+// Without a GPU, WebGL has only SwiftShader, which Chromium uses only when
+// asked. Playwright asks as well; the tests depend on it, so they say it too.
+const SWIFTSHADER_WEBGL = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader"];
+
+// Headless Chromium from /usr/lib/chromium; never a downloaded browser. With
+// webgl false, the page gets no WebGL context at all. Playwright gives each
+// launch a fresh profile, and runs it without the sandbox, which root needs.
+export function launch({ webgl = true } = {}) {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    chromiumSandbox: false,
+    args: [...QUIET, ...(webgl ? SWIFTSHADER_WEBGL : ["--disable-webgl"])],
+  });
+}
+
+// Opens URL in a new page whose console lines are collected in `console`.
+// `start` is when the navigation began, on the clock of performance.now()
+// in this process. The page centres the canvas: with an even margin around
+// it, its box lies on whole pixels and its screenshot is 640 x 480.
+export async function open(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 }, deviceScaleFactor: 1 });
+  const lines = [];
+  page.on("console", (message) => lines.push(message.text()));
+  const start = performance.now();
+  await page.goto(url);
+  return { page, console: lines, start };
+}
+
+// A picture with every pixel sorted: which are white, and how many are
+// white, black or anything else.
+function classify(png) {
+  const { width, height, data } = png;
+  const white = new Uint8Array(width * height);
+  let whites = 0, blacks = 0, others = 0;
+  for (let i = 0; i < width * height; ++i) {
+    const r = data[4 * i], g = data[4 * i + 1], b = data[4 * i + 2];
+    if (r === 255 && g === 255 && b === 255) {
+      white[i] = 1;
+      ++whites;
+    } else if (r === 0 && g === 0 && b === 0) {
+      ++blacks;
+    } else {
+      ++others;
+    }
+  }
+  return { width, height, white, whites, blacks, others };
+}
+
+// The canvas as shown, with the times (performance.now()) at which the
+// screenshot was asked for and delivered: what it shows was on screen at some
+// moment between the two.
+export async function capture(page) {
+  const asked = performance.now();
+  const png = await page.locator("#canvas").screenshot();
+  return { asked, delivered: performance.now(), ...classify(PNG.sync.read(png)) };
+}
+
+// The golden figure, decoded by the browser's own BMP reader and read back
+// through a screenshot, the same way as the canvas.
+export async function goldenFigure(browser) {
+  const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: 1 });
+  const bmp = (await readFile(GOLDEN_BMP)).toString("base64");
+  await page.setContent(`<body style="margin:0"><img src="data:image/bmp;base64,${bmp}"></body>`);
+  const png = await page.locator("img").screenshot();
+  await page.close();
+  return classify(PNG.sync.read(png));
+}
+
+// How `picture` differs from `golden`: white pixels that the golden figure
+// lacks (`extra`) and golden white pixels that `picture` lacks (`missing`),
+// each with the first such pixel as "x,y".
+export function difference(picture, golden) {
+  if (picture.width !== golden.width || picture.height !== golden.height)
+    throw new Error(`${picture.width}x${picture.height} against ${golden.width}x${golden.height}`);
+  const result = { extra: 0, missing: 0, firstExtra: null, firstMissing: null };
+  const at = (i) => `${i % golden.width},${Math.floor(i / golden.width)}`;
+  for (let i = 0; i < golden.white.length; ++i) {
+    if (picture.white[i] && !golden.white[i]) {
+      if (result.extra++ === 0) result.firstExtra = at(i);
+    } else if (!picture.white[i] && golden.white[i]) {
+      if (result.missing++ === 0) result.firstMissing = at(i);
+    }
+  }
+  return result;
+}
+
+// Captures the canvas from `run`'s start until it shows the golden figure or
+// `timeoutMs` (since the navigation began) has passed, and returns every
+// capture, with its times in milliseconds since the navigation began. Before
+// `fromMs` it captures nothing: screenshots take the browser's time, which a
+// measurement of the page's own pace must not lose.
+export async function watchUntilComplete(run, golden, { timeoutMs, fromMs = 0 }) {
+  const wait = fromMs - (performance.now() - run.start);
+  if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+  const captures = [];
+  for (;;) {
+    const shot = await capture(run.page);
+    shot.asked -= run.start;
+    shot.delivered -= run.start;
+    shot.complete = isFigure(shot, golden);
+    captures.push(shot);
+    if (shot.complete || shot.delivered > timeoutMs) return captures;
+  }
+}
+
+// Every golden white pixel is white and every other pixel black.
+export function isFigure(picture, golden) {
+  const { extra, missing } = difference(picture, golden);
+  return extra === 0 && missing === 0 && picture.others === 0;
+}
+
+// Resolves once `predicate()` holds, polling every 100 ms; false after `timeoutMs`.
+export async function until(predicate, timeoutMs) {
+  const end = performance.now() + timeoutMs;
+  for (;;) {
+    if (await predicate()) return true;
+    if (performance.now() > end) return false;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// One capture in words, for failure messages.
+export function summary(shot) {
+  const when = shot.asked === undefined ? "" : ` (asked at ${(shot.asked / 1000).toFixed(2)} s)`;
+  return `${shot.whites} white, ${shot.others} neither black nor white${when}`;
+}
+
+// The folder scripts/build-web.sh leaves, as the tests are given it.
+export function distFolder() {
+  const dist = process.env.VELMORA6_WEB_DIST;
+  if (!dist) throw new Error("VELMORA6_WEB_DIST must name the browser build's folder (build/web/dist)");
+  return dist;
+}
