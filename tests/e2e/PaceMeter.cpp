@@ -1,7 +1,11 @@
 // Measures the animation in a real window on a private Xvfb, as a user sees
 // it: from the first frame on screen to the finished figure. Prints
 //   <platform> <seconds to the first frame> <seconds from it to the figure>
-// Usage: velmora6_pace_meter [--wine]   (--wine: the Windows program under Wine)
+// Usage: velmora6_pace_meter [--wine | --delays]
+//   --wine: the Windows program under Wine;
+//   --delays: no program, only the reference: as many SDL_Delay(20) calls as
+//   the animation waits between its first frame and its last, timed here
+//   ("delays 0 <seconds>").
 //
 // The times come from capturing the window as fast as the server answers, so
 // each is late by up to one capture (a few tens of milliseconds).
@@ -11,6 +15,8 @@
 #include "XClient.h"
 #include "XvfbServer.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,6 +24,20 @@
 using namespace e2e;
 
 namespace {
+
+int MeasureDelays()
+{
+    if (SDL_Init(SDL_INIT_TIMER) != 0)
+        return 1;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    for (int frame = 1; frame < kAnimationFrames; ++frame)
+        SDL_Delay(figure::kFrameDelayMs);
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    SDL_Quit();
+    std::printf("delays 0 %.3f\n", seconds);
+    return 0;
+}
 
 int Measure(bool wine)
 {
@@ -60,6 +80,8 @@ int Measure(bool wine)
 int main(int argc, char** argv)
 {
     const bool wine = argc > 1 && std::strcmp(argv[1], "--wine") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "--delays") == 0)
+        return MeasureDelays();
     try {
         return Measure(wine);
     } catch (const std::exception& error) {

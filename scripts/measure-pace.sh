@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Times the animation as a user sees it, from the first frame on screen to the
+# finished figure, on the three platforms in one run: the Linux program in a
+# window under Xvfb, the Windows program under Wine, and the page in headless
+# Chromium, RUNS times each (default 3), one platform after another, and as
+# the reference the 359 SDL_Delay(20) calls alone that the frames after the
+# first wait. Prints the medians and their ratio to those delays' 7.18 s.
+#
+#   scripts/measure-pace.sh [RUNS]
+#
+# Needs the release build with the Windows program named, and the browser
+# build, as `bash scripts/test.sh` leaves them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-3}
+meter=build/release/tests/e2e/velmora6_pace_meter
+[ -x "$meter" ] && [ -f build/web/dist/index.html ] ||
+    { echo "Run bash scripts/test.sh first: it builds what is measured here." >&2; exit 1; }
+cmake --build --preset release --target velmora6_pace_meter velmora6 >/dev/null
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+ctest --preset release -R '^windows\.wine_prefix$' >/dev/null
+
+{
+    for _ in $(seq "$runs"); do "$meter" --delays; done
+    for _ in $(seq "$runs"); do "$meter"; done
+    for _ in $(seq "$runs"); do "$meter" --wine; done
+    node tests/web/measure-pace.mjs build/web/dist "$runs"
+} | tee /dev/stderr | python3 bench/pace_table.py
