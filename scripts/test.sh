@@ -21,6 +21,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 source scripts/sdl2.sh # SDL2_CACHE, where a Wine prefix per Wine version is kept too
+# Marks where each phase starts, in seconds from the script's own start.
+phase() {
+    echo "== $* (at $SECONDS s)"
+}
+phase packages
 # One call, so that a fresh machine updates the package lists once. The cross
 # build scripts install the same again where they are run alone.
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev \
@@ -30,6 +35,7 @@ install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-de
     emscripten ninja-build chromium
 command -v npm >/dev/null || install_missing npm
 
+phase release build
 wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
 cmake --preset release -DVELMORA6_WINDOWS_EXE="$PWD/build/windows/dist/velmora6.exe" \
     -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" \
@@ -40,24 +46,35 @@ side_log=build/side-builds.log
 (
     set -e
     renice -n 10 -p "$BASHPID" >/dev/null
+    phase Windows build
     bash scripts/build-windows.sh
+    phase browser build
     bash scripts/build-web.sh
+    phase sanitizer build
     cmake --preset asan
     cmake --build --preset asan -j "$(nproc)"
+    phase clang build
     cmake --preset clang
     cmake --build --preset clang -j "$(nproc)" --target velmora6
+    phase side builds done
 ) >"$side_log" 2>&1 &
 side=$!
 # Whatever happens here, the side builds do not outlive the script.
 trap 'kill "$side" 2>/dev/null || true' EXIT
 
 status=0
+phase "release checks and long runs (builds beside them: $side_log)"
 ctest --preset release -L 'release|valgrind|soak' -j 2 || status=1
+phase waiting for the side builds
 if ! wait "$side"; then
     tail -n 60 "$side_log"
     echo "A side build failed; the whole log is $side_log" >&2
     exit 1
 fi
+grep '^== ' "$side_log"
+phase Windows and browser tests
 ctest --preset release -L 'windows|web' -j 2 || status=1
+phase sanitizer tests
 ctest --preset asan -j 2 || status=1
+phase done
 exit "$status"
