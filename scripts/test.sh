@@ -76,5 +76,4 @@ phase Windows and browser tests
 ctest --preset release -L 'windows|web' -j 2 || status=1
 phase sanitizer tests
 ctest --preset asan -j 2 || status=1
-phase done
 exit "$status"
