@@ -40,9 +40,6 @@ build_sdl2_web() { # SOURCE BUILD PREFIX
 
 prefix=$(sdl2_prefix web "emscripten-$(emcc -dumpversion)" build_sdl2_web)
 
-cmake --preset web -DSDL2_DIR="$prefix/lib/cmake/SDL2" >/dev/null
-cmake --build --preset web -j "$(nproc)"
-rm -rf build/web/dist
-cmake --install build/web --prefix build/web/dist >/dev/null
+sdl2_build_dist web "$prefix"
 ls -l build/web/dist
 echo "$prefix"

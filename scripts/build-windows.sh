@@ -28,10 +28,7 @@ build_sdl2_windows() { # SOURCE BUILD PREFIX
 prefix=$(sdl2_prefix windows "mingw-w64-gcc-$(x86_64-w64-mingw32-g++-win32 -dumpfullversion)" \
     build_sdl2_windows)
 
-cmake --preset windows -DSDL2_DIR="$prefix/lib/cmake/SDL2" >/dev/null
-cmake --build --preset windows -j "$(nproc)"
-rm -rf build/windows/dist
-cmake --install build/windows --prefix build/windows/dist >/dev/null
+sdl2_build_dist windows "$prefix"
 (cd build/windows && cpack --config CPackConfig.cmake >/dev/null)
 ls build/windows/dist build/windows/*.zip
 echo "$prefix"

@@ -103,3 +103,13 @@ sdl2_prefix() { # NAME TOOLCHAIN_ID BUILD_FUNCTION
     sdl2_log "built SDL2 for $name in $((SECONDS - started)) s"
     echo "$prefix"
 }
+
+# Builds the program with the cross preset PRESET (binary folder build/PRESET)
+# against the SDL2 installed in SDL2_PREFIX, and installs it afresh into
+# build/PRESET/dist.
+sdl2_build_dist() { # PRESET SDL2_PREFIX
+    cmake --preset "$1" -DSDL2_DIR="$2/lib/cmake/SDL2" >/dev/null
+    cmake --build --preset "$1" -j "$(nproc)"
+    rm -rf "build/$1/dist"
+    cmake --install "build/$1" --prefix "build/$1/dist" >/dev/null
+}

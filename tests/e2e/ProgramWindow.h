@@ -2,11 +2,14 @@
 
 #include "ProgramRun.h"
 #include "XClient.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -25,5 +28,28 @@ const std::string kTitle = "Velmora 6";
 // kAnimationTimeout from the program's start.
 Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
                     const std::function<void(const Image&)>& look = {});
+
+// A test with an X server of its own, a connection to it, and a run of the
+// program whose window shows there.
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    // Starts the program (through `launcher`, when given) and waits until its
+    // window shows the first frame.
+    void StartWindowed(const Environment& environment,
+                       const std::vector<std::string>& launcher = {},
+                       const std::string& program = ProgramPath())
+    {
+        run = std::make_unique<ProgramRun>(environment, std::vector<std::string>{}, launcher,
+                                           program);
+        ASSERT_TRUE(WaitForWindow(x, *run, window));
+    }
+
+    // Declared in this order so that the program goes first, then the
+    // connection, then the server.
+    XvfbServer server;
+    XClient x{server.Display()};
+    std::unique_ptr<ProgramRun> run;
+    XClient::WindowId window = 0;
+};
 
 } // namespace e2e

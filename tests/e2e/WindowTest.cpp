@@ -17,26 +17,14 @@ using namespace e2e;
 
 namespace {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ProgramWindowTest {
 protected:
-    // Starts the program and waits until its window is viewable.
-    void Start()
-    {
-        run = std::make_unique<ProgramRun>(WindowedEnvironment(server.Display()));
-        ASSERT_TRUE(WaitForWindow(x, *run, window));
-    }
+    void Start() { StartWindowed(WindowedEnvironment(server.Display())); }
 
     Image WaitForFigure(const std::function<void(const Image&)>& look = {})
     {
         return e2e::WaitForFigure(x, window, *run, look);
     }
-
-    // Declared in this order so that the program goes first, then the
-    // connection, then the server.
-    XvfbServer server;
-    XClient x{server.Display()};
-    std::unique_ptr<ProgramRun> run;
-    XClient::WindowId window = 0;
 };
 
 TEST_F(WindowTest, FixedSizeTitledWindowDrawsOnlyTheFigureUntilItIsComplete)

@@ -3,8 +3,6 @@
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
 #include "Wine.h"
-#include "XClient.h"
-#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +14,11 @@ using namespace e2e;
 
 namespace {
 
-class WineTest : public ::testing::Test {
+class WineTest : public ProgramWindowTest {
 protected:
-    void Start(const Environment& environment)
+    void StartUnderWine()
     {
-        run = std::make_unique<ProgramRun>(environment, std::vector<std::string>{}, WineLauncher(),
-                                           WindowsProgramPath());
-    }
-
-    void StartWindowed()
-    {
-        Start(WineEnvironment(server.Display()));
-        ASSERT_TRUE(WaitForWindow(x, *run, window));
+        StartWindowed(WineEnvironment(server.Display()), WineLauncher(), WindowsProgramPath());
     }
 
     // The tests share one prefix, one at a time; its server and the services
@@ -37,16 +28,11 @@ protected:
         run.reset();
         EndWine(WineEnvironment(server.Display()));
     }
-
-    XvfbServer server;
-    XClient x{server.Display()};
-    std::unique_ptr<ProgramRun> run;
-    XClient::WindowId window = 0;
 };
 
 TEST_F(WineTest, FixedSizeTitledWindowShowsTheGoldenFigure)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWindowed());
+    ASSERT_NO_FATAL_FAILURE(StartUnderWine());
     std::cout << "[ figures  ] window after " << Seconds(run->Process().Elapsed()) << " s\n";
     EXPECT_EQ(x.WmName(window), kTitle);
     EXPECT_EQ(x.NetWmName(window), kTitle);
@@ -81,7 +67,7 @@ class WineCloseTest : public WineTest, public ::testing::WithParamInterface<Clos
 
 TEST_P(WineCloseTest, AfterTheAnimationEndsCleanly)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWindowed());
+    ASSERT_NO_FATAL_FAILURE(StartUnderWine());
     ASSERT_EQ(Difference(WaitForFigure(x, window, *run), Golden()), "");
     GetParam().close(x, window, WineEnvironment(server.Display()));
     EXPECT_TRUE(EndsCleanly(*run));
@@ -106,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WineTest, UnknownVideoDriverReportsOneLineAndExitsWithOne)
 {
-    Start(WineEnvironment(server.Display()).Set("SDL_VIDEODRIVER", "nonexistent"));
+    run = std::make_unique<ProgramRun>(
+        WineEnvironment(server.Display()).Set("SDL_VIDEODRIVER", "nonexistent"),
+        std::vector<std::string>{}, WineLauncher(), WindowsProgramPath());
     EXPECT_TRUE(ReportsOneErrorLine(*run, "Error in CSDL::Init : "));
 }
 
