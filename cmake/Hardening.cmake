@@ -14,13 +14,20 @@
 # memory the program writes, and the browser runs it in its sandbox.
 #
 # Included before any target exists: CMAKE_POSITION_INDEPENDENT_CODE is read
-# when a target is made. Defines velmora6_hardening (link it to what ships),
-# velmora6_sanitized (-1 unless CMAKE_CXX_FLAGS asks for a sanitizer) and
-# VELMORA6_ROW_FILL_CLONES (the target picks a function's clone at load time).
+# when a target is made, and the sanitizers of VELMORA6_SANITIZE go on every
+# target of the build, tests included. Defines velmora6_hardening (link it to
+# what ships).
 include(CheckCXXSourceCompiles)
 
 add_library(velmora6_hardening INTERFACE)
-string(FIND "${CMAKE_CXX_FLAGS}" "-fsanitize=" velmora6_sanitized)
+
+# A sanitizer report ends the run (no recovering to report more), and its
+# stacks are walked by frame pointer.
+if(VELMORA6_SANITIZE)
+  add_compile_options(-fsanitize=${VELMORA6_SANITIZE} -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${VELMORA6_SANITIZE})
+endif()
 
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
@@ -66,15 +73,8 @@ check_cxx_source_compiles([[
   #endif
   int main() { return 0; }
 ]] VELMORA6_HAVE_GLIBC)
-if(VELMORA6_HAVE_GLIBC AND velmora6_sanitized EQUAL -1)
+if(VELMORA6_HAVE_GLIBC AND NOT VELMORA6_SANITIZE)
   target_compile_options(velmora6_hardening INTERFACE
     "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
 
-# Load-time choice among a function's clones needs ifunc, which only ELF
-# targets with a resolver in their C library have; elsewhere the row fill is
-# the plain function.
-check_cxx_source_compiles([[
-  __attribute__((target_clones("avx2", "default"))) int f(int x) { return x + 1; }
-  int main(int argc, char**) { return f(argc); }
-]] VELMORA6_ROW_FILL_CLONES)

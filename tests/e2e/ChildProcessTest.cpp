@@ -2,6 +2,7 @@
 // would make the tests above pass for the wrong reason.
 #include "ChildProcess.h"
 #include "TempDir.h"
+#include "Timeout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Far more than a shell needs to run a line or to die of a signal.
+const auto kAmple = e2e::Scaled(30s);
+
 class ChildProcessTest : public ::testing::Test {
 protected:
     // Runs a shell script to its end and returns what it printed.
@@ -19,7 +23,7 @@ protected:
                       const Environment& environment = Environment::Inherited())
     {
         ChildProcess child(ShellOptions(script, args, environment));
-        EXPECT_TRUE(child.Wait(30s));
+        EXPECT_TRUE(child.Wait(kAmple));
         EXPECT_EQ(Describe(child.Status()), "exited with 0") << dir.Read("stderr");
         return dir.Read("stdout");
     }
@@ -67,7 +71,7 @@ TEST_F(ChildProcessTest, RunsInTheGivenDirectoryWithSeparateStreams)
     ChildProcess::Options options = ShellOptions("pwd; echo oops >&2; echo here > file");
     options.workDir = work.Path();
     ChildProcess child(options);
-    ASSERT_TRUE(child.Wait(30s));
+    ASSERT_TRUE(child.Wait(kAmple));
     EXPECT_EQ(dir.Read("stdout"), work.Path() + "\n");
     EXPECT_EQ(dir.Read("stderr"), "oops\n");
     EXPECT_EQ(work.Read("file"), "here\n");
@@ -86,7 +90,7 @@ TEST_F(ChildProcessTest, EndingsAreToldApart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         ChildProcess child(ShellOptions(c.script));
-        ASSERT_TRUE(child.Wait(30s));
+        ASSERT_TRUE(child.Wait(kAmple));
         EXPECT_EQ(Describe(child.Status()), c.ending);
     }
 }
@@ -108,7 +112,7 @@ TEST_F(ChildProcessTest, WaitGivesUpAtItsDeadlineAndASignalEndsTheChild)
     EXPECT_TRUE(child.Running());
     EXPECT_GE(child.Elapsed(), 200ms);
     child.Signal(SIGTERM);
-    ASSERT_TRUE(child.Wait(30s));
+    ASSERT_TRUE(child.Wait(kAmple));
     EXPECT_EQ(Describe(child.Status()), "killed by signal 15");
     EXPECT_LT(child.Elapsed(), 30s);
 }

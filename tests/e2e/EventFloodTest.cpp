@@ -1,6 +1,7 @@
 // Ten thousand pointer motions queued at once in the hold phase: the program
 // takes one event per pass, so it reaches the close request behind them only
 // after 10,000 passes, and its memory must not grow while it drains them.
+#include "PictureAssertions.h"
 #include "ProcessInfo.h"
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
@@ -22,7 +23,7 @@ constexpr auto kPass = 20ms;
 // next few passes; growth before that is the queue being filled.
 constexpr auto kQueued = 5s;
 constexpr auto kSampleEvery = 5s;
-constexpr auto kDrainTimeout = 450s;
+const auto kDrainTimeout = Scaled(450s);
 // Measured: filling the queue adds about 4.5 MiB (Xlib's and SDL's queues),
 // and from then to the end the resident size does not move by a single
 // 4 KiB page; a few bytes kept per pass would pass 64 KiB long before the
@@ -36,7 +37,7 @@ TEST(EventFloodTest, TenThousandMotionsAreTakenOnePerPassWithoutGrowingMemory)
     ProgramRun run(WindowedEnvironment(server.Display()));
     XClient::WindowId window = 0;
     ASSERT_TRUE(WaitForWindow(x, run, window));
-    ASSERT_EQ(Difference(WaitForFigure(x, window, run), Golden()), "");
+    ASSERT_TRUE(SamePicture(WaitForFigure(x, window, run), Golden()));
     const pid_t pid = run.Process().Pid();
     const std::optional<long> before = ResidentKiB(pid);
 

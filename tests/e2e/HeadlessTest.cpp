@@ -1,5 +1,6 @@
 // The program with no display: SDL's dummy driver saves every presented
 // frame, so the whole run can be read back frame by frame.
+#include "PictureAssertions.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ using namespace e2e;
 namespace {
 
 // Saving each frame makes a headless run slower than a windowed one.
-constexpr auto kFramesTimeout = 90s;
+const auto kFramesTimeout = Scaled(90s);
 constexpr int kHoldFrames = 5;
 constexpr int kLastHoldFrame = kAnimationFrames + kHoldFrames;
 
@@ -49,7 +50,7 @@ TEST(HeadlessTest, FigureGrowsFrameByFrameThenHoldsStill)
         SCOPED_TRACE("frame " + std::to_string(n));
         Image frame = run.Frame(n);
         ASSERT_EQ(NonBlackAndWhite(frame), "");
-        ASSERT_EQ(OutsideOf(previous, frame), "") << "a pixel lit before went dark";
+        ASSERT_TRUE(LiesWithin(previous, frame)) << "a pixel lit before went dark";
         for (const figure::WhitesAfter& expected : figure::kWhitesAfter) {
             if (expected.frame == n) {
                 EXPECT_EQ(CountColor(frame, kWhite), expected.whites);
@@ -57,9 +58,9 @@ TEST(HeadlessTest, FigureGrowsFrameByFrameThenHoldsStill)
         }
         previous = std::move(frame);
     }
-    EXPECT_EQ(Difference(previous, Golden()), "") << "the last animation frame";
+    EXPECT_TRUE(SamePicture(previous, Golden())) << "the last animation frame";
     for (int n = kAnimationFrames + 1; n <= count; ++n)
-        ASSERT_EQ(Difference(run.Frame(n), previous), "") << "hold frame " << n;
+        ASSERT_TRUE(SamePicture(run.Frame(n), previous)) << "hold frame " << n;
 }
 
 TEST(HeadlessTest, QuitRequestDuringAnimationStillPresentsEveryFrame)

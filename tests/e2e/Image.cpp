@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -20,6 +22,18 @@ std::string Hex(std::uint32_t rgb)
 std::string SizeOf(const Image& image)
 {
     return std::to_string(image.width) + "x" + std::to_string(image.height);
+}
+
+// The rules of the checks, pixel by pixel, shared by their messages and their
+// marked pictures.
+bool Differs(std::uint32_t actual, std::uint32_t expected)
+{
+    return actual != expected;
+}
+
+bool LitOutside(std::uint32_t part, std::uint32_t whole)
+{
+    return part != kBlack && part != whole;
 }
 
 // Counts the pixels for which `bad(index)` holds and describes the first.
@@ -40,6 +54,43 @@ std::string Violations(const Image& image, Bad bad, Describe describe)
     const size_t width = static_cast<size_t>(image.width);
     return std::to_string(count) + " pixel(s); the first at (" + std::to_string(first % width) +
            ", " + std::to_string(first / width) + ") " + describe(first);
+}
+
+// `base` dimmed, with red where `bad(actual pixel, base pixel)` holds or only
+// one of the two pictures has a pixel.
+template <typename Bad>
+Image Marked(const Image& actual, const Image& base, Bad bad)
+{
+    Image marks;
+    marks.width = std::max(actual.width, base.width);
+    marks.height = std::max(actual.height, base.height);
+    marks.pixels.reserve(static_cast<size_t>(marks.width) * static_cast<size_t>(marks.height));
+    const auto inside = [](const Image& image, int x, int y) {
+        return x < image.width && y < image.height;
+    };
+    for (int y = 0; y < marks.height; ++y) {
+        for (int x = 0; x < marks.width; ++x) {
+            const bool both = inside(actual, x, y) && inside(base, x, y);
+            if (!both || bad(actual.At(x, y), base.At(x, y)))
+                marks.pixels.push_back(kRed);
+            else
+                marks.pixels.push_back((base.At(x, y) >> 2) & 0x3F3F3F);
+        }
+    }
+    return marks;
+}
+
+// A name fit for a file: test names hold '/' and the like.
+std::string FileName(const std::string& name)
+{
+    std::string file = name;
+    for (char& c : file) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+        if (!plain)
+            c = '_';
+    }
+    return file;
 }
 
 } // namespace
@@ -67,6 +118,20 @@ Image LoadBmp(const std::string& path)
     return image;
 }
 
+void SaveBmp(const Image& image, const std::string& path)
+{
+    // SDL's surface only borrows the pixels, and wants them writable.
+    std::vector<std::uint32_t> pixels = image.pixels;
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.width, image.height,
+                                                          32, image.width * 4,
+                                                          SDL_PIXELFORMAT_RGB888),
+                       SDL_FreeSurface);
+    if (!surface)
+        throw std::runtime_error("cannot make a surface for " + path + ": " + SDL_GetError());
+    if (SDL_SaveBMP(surface.get(), path.c_str()) != 0)
+        throw std::runtime_error("cannot write " + path + ": " + SDL_GetError());
+}
+
 long CountColor(const Image& image, std::uint32_t rgb)
 {
     long count = 0;
@@ -87,7 +152,7 @@ std::string Difference(const Image& actual, const Image& expected)
     if (actual.width != expected.width || actual.height != expected.height)
         return "size " + SizeOf(actual) + ", expected " + SizeOf(expected);
     return Violations(
-        actual, [&](size_t i) { return actual.pixels[i] != expected.pixels[i]; },
+        actual, [&](size_t i) { return Differs(actual.pixels[i], expected.pixels[i]); },
         [&](size_t i) {
             return "is " + Hex(actual.pixels[i]) + ", expected " + Hex(expected.pixels[i]);
         });
@@ -98,11 +163,46 @@ std::string OutsideOf(const Image& part, const Image& whole)
     if (part.width != whole.width || part.height != whole.height)
         return "size " + SizeOf(part) + ", the whole is " + SizeOf(whole);
     return Violations(
-        part,
-        [&](size_t i) { return part.pixels[i] != kBlack && part.pixels[i] != whole.pixels[i]; },
+        part, [&](size_t i) { return LitOutside(part.pixels[i], whole.pixels[i]); },
         [&](size_t i) {
             return "is " + Hex(part.pixels[i]) + " where the whole has " + Hex(whole.pixels[i]);
         });
+}
+
+Image MarkDifferences(const Image& actual, const Image& expected)
+{
+    return Marked(actual, expected, Differs);
+}
+
+Image MarkOutside(const Image& part, const Image& whole)
+{
+    return Marked(part, whole, LitOutside);
+}
+
+const char* FailedPicturesFolder()
+{
+    return VELMORA6_FAILED_PICTURES;
+}
+
+std::string KeepPictures(const std::string& folder, const std::string& name, const Image& captured,
+                         const Image& expected, const Image& marks)
+{
+    std::error_code ignored; // a folder that cannot be made fails each SaveBmp below
+    std::filesystem::create_directories(folder, ignored);
+    std::string lines;
+    for (const auto& [what, image] : {std::pair<const char*, const Image*>{"captured", &captured},
+                                      {"expected", &expected},
+                                      {"differences", &marks}}) {
+        const std::string path = folder + "/" + FileName(name) + "-" + what + ".bmp";
+        lines += std::string("\n  ") + what + ": ";
+        try {
+            SaveBmp(*image, path);
+            lines += path;
+        } catch (const std::exception& e) {
+            lines += std::string("not kept: ") + e.what();
+        }
+    }
+    return lines;
 }
 
 std::uint64_t Hash(const Image& image)

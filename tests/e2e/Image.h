@@ -6,6 +6,7 @@
 
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kRed = 0xFF0000;
 
 // A picture as 0xRRGGBB values, row by row; alpha plays no part.
 struct Image {
@@ -18,6 +19,8 @@ struct Image {
 
 // Reads any BMP that SDL reads (1-bit to 32-bit). Throws std::runtime_error.
 Image LoadBmp(const std::string& path);
+// Writes a 32-bit BMP. Throws std::runtime_error.
+void SaveBmp(const Image& image, const std::string& path);
 
 long CountColor(const Image& image, std::uint32_t rgb);
 
@@ -31,6 +34,23 @@ std::string Difference(const Image& actual, const Image& expected);
 // Every pixel of `part` is black or equal to the same pixel of `whole`: a
 // frame still being drawn lies within the finished figure.
 std::string OutsideOf(const Image& part, const Image& whole);
+
+// Where a check above fails, as a picture: `expected` (or `whole`) at a quarter
+// of its brightness, every pixel that breaks the check red. Where the sizes
+// differ it covers both, and a pixel only one of them has is red.
+Image MarkDifferences(const Image& actual, const Image& expected);
+Image MarkOutside(const Image& part, const Image& whole);
+
+// The build tree's folder for the pictures of failed checks.
+const char* FailedPicturesFolder();
+
+// Keeps the pictures of a failed check for a person to look at, as
+// NAME-captured.bmp, NAME-expected.bmp and NAME-differences.bmp (`marks`) in
+// `folder`, made if missing, and returns lines that name the three paths, for
+// the failure message. Characters of `name` unfit for a file name become '_'.
+// Never throws: a picture that cannot be written is named with the reason.
+std::string KeepPictures(const std::string& folder, const std::string& name, const Image& captured,
+                         const Image& expected, const Image& marks);
 
 // FNV-1a over the size and the pixels.
 std::uint64_t Hash(const Image& image);

@@ -1,9 +1,12 @@
 // The pixel checks every end-to-end test leans on: one that could not fail
 // would let any picture pass.
 #include "Image.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -72,6 +75,80 @@ TEST(ImageTest, CountAndHashSeeEveryPixel)
     EXPECT_NE(Hash(changed), Hash(kCross));
     // The same pixels in another shape are another picture.
     EXPECT_NE(Hash(Image{2, 3, kCross.pixels}), Hash(kCross));
+}
+
+// What a failed check leaves for a person to look at: a wrong mark would
+// send them to the wrong pixel.
+TEST(ImageTest, MarksShowTheExpectedPictureDimmedAndEveryOffendingPixelRed)
+{
+    constexpr std::uint32_t kDim = 0x3F3F3F; // white at a quarter
+    const struct {
+        const char* name;
+        Image marks;
+        Image expected;
+    } cases[] = {
+        {"identical", MarkDifferences(kCross, kCross),
+         Tiny({kBlack, kDim, kBlack, kDim, kDim, kDim})},
+        {"two pixels off",
+         MarkDifferences(Tiny({kBlack, kWhite, kWhite, kWhite, kBlack, kWhite}), kCross),
+         Tiny({kBlack, kDim, kRed, kDim, kRed, kDim})},
+        {"grey dims too",
+         MarkDifferences(Tiny({kGrey, kBlack, kBlack, kBlack, kBlack, kBlack}),
+                         Tiny({kGrey, kBlack, kBlack, kBlack, kBlack, kBlack})),
+         Tiny({0x202020, kBlack, kBlack, kBlack, kBlack, kBlack})},
+        // Only what is lit outside the whole: unlit pixels are no fault.
+        {"lit outside the whole",
+         MarkOutside(Tiny({kWhite, kWhite, kBlack, kBlack, kBlack, kGrey}), kCross),
+         Tiny({kRed, kDim, kBlack, kDim, kDim, kRed})},
+        // 2x3 over 3x2: the marks cover 3x3; a pixel only one of them has is
+        // red, and so is (0, 1), black against white.
+        {"another size", MarkDifferences(Image{2, 3, kCross.pixels}, kCross),
+         Image{3, 3, {kBlack, kDim, kRed, kRed, kDim, kRed, kRed, kRed, kRed}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.marks.width, c.expected.width);
+        EXPECT_EQ(c.marks.height, c.expected.height);
+        EXPECT_EQ(c.marks.pixels, c.expected.pixels);
+    }
+}
+
+TEST(ImageTest, KeptPicturesReadBackAsTheyWereAndAreNamedInTheMessage)
+{
+    TempDir dir;
+    const std::string folder = dir.Path("failed");
+    const Image captured = Tiny({kRed, kWhite, kBlack, kGrey, 0x123456, kWhite});
+    const Image marks = MarkDifferences(captured, kCross);
+    const std::string message = KeepPictures(folder, "Suite/Case.Name/1", captured, kCross, marks);
+
+    const struct {
+        const char* what;
+        const Image& image;
+    } kept[] = {{"captured", captured}, {"expected", kCross}, {"differences", marks}};
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.what);
+        const std::string path = folder + "/Suite_Case.Name_1-" + k.what + ".bmp";
+        EXPECT_NE(message.find(std::string(k.what) + ": " + path), std::string::npos) << message;
+        ASSERT_TRUE(std::filesystem::exists(path)) << message;
+        const Image read = LoadBmp(path);
+        EXPECT_EQ(read.width, k.image.width);
+        EXPECT_EQ(read.height, k.image.height);
+        EXPECT_EQ(read.pixels, k.image.pixels);
+    }
+}
+
+TEST(ImageTest, PicturesThatCannotBeKeptAreNamedWithTheReason)
+{
+    TempDir dir;
+    // A file where the folder should be.
+    const std::string blocked = dir.Path("file");
+    std::FILE* file = std::fopen(blocked.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const std::string message = KeepPictures(blocked, "name", kCross, kCross, kCross);
+    for (const char* what :
+         {"captured: not kept: ", "expected: not kept: ", "differences: not kept: "})
+        EXPECT_NE(message.find(what), std::string::npos) << message;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "FigureFacts.h"
 #include "Image.h"
 #include "TempDir.h"
+#include "Timeout.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,9 @@ using figure::kHeight;
 using figure::kWidth;
 
 // Generous, for a loaded two-core machine; only a fault gets near them.
-constexpr auto kStartupTimeout = 30s;
-constexpr auto kAnimationTimeout = 60s;
-constexpr auto kExitTimeout = 30s;
+inline const Clock::duration kStartupTimeout = Scaled(30s);
+inline const Clock::duration kAnimationTimeout = Scaled(60s);
+inline const Clock::duration kExitTimeout = Scaled(30s);
 
 // The built program's path.
 const char* ProgramPath();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NamedCase.h"
 #include "ProgramRun.h"
 #include "XClient.h"
 #include "XvfbServer.h"
@@ -28,6 +29,12 @@ const std::string kTitle = "Velmora 6";
 // kAnimationTimeout from the program's start.
 Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
                     const std::function<void(const Image&)>& look = {});
+
+// A way to ask the program in `window` to close, from outside: as a window
+// manager, by a signal to `process`, or by a tool run in `environment` (the
+// program's own).
+using CloseCase = Named<std::function<void(XClient& x, XClient::WindowId window,
+                                           ChildProcess& process, const Environment& environment)>>;
 
 // A test with an X server of its own, a connection to it, and a run of the
 // program whose window shows there.

@@ -1,5 +1,6 @@
 // SDL failing to start: the program says where and why in one line on
 // standard output and exits with 1.
+#include "NamedCase.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -8,45 +9,36 @@ using namespace e2e;
 
 namespace {
 
-struct FailureCase {
-    const char* name;
+struct Failure {
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> unset;
     std::string location; // how the line must start
 };
-
-// Names the case in test listings, instead of a dump of its bytes.
-void PrintTo(const FailureCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using FailureCase = Named<Failure>;
 
 class StartupFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(StartupFailureTest, ReportsOneLineOnStdoutAndExitsWithOne)
 {
+    const Failure& failure = GetParam().value;
     Environment environment = HeadlessEnvironment();
-    for (const auto& [name, value] : GetParam().set)
+    for (const auto& [name, value] : failure.set)
         environment.Set(name, value);
-    for (const std::string& name : GetParam().unset)
+    for (const std::string& name : failure.unset)
         environment.Unset(name);
     ProgramRun run(environment);
-    EXPECT_TRUE(ReportsOneErrorLine(run, GetParam().location));
+    EXPECT_TRUE(ReportsOneErrorLine(run, failure.location));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sdl, StartupFailureTest,
-                         ::testing::Values(FailureCase{"UnknownVideoDriver",
-                                                       {{"SDL_VIDEODRIVER", "nonexistent"}},
-                                                       {},
-                                                       "Error in CSDL::Init : "},
-                                           // The dummy driver has no accelerated renderer; only the
-                                           // software hint lets the headless runs start.
-                                           FailureCase{"NoAcceleratedRenderer",
-                                                       {},
-                                                       {"SDL_RENDER_DRIVER"},
-                                                       "Error in CSDL::CreateRenderer : "}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sdl, StartupFailureTest,
+    ::testing::Values(
+        FailureCase{"UnknownVideoDriver",
+                    {{{"SDL_VIDEODRIVER", "nonexistent"}}, {}, "Error in CSDL::Init : "}},
+        // The dummy driver has no accelerated renderer; only the software
+        // hint lets the headless runs start.
+        FailureCase{"NoAcceleratedRenderer",
+                    {{}, {"SDL_RENDER_DRIVER"}, "Error in CSDL::CreateRenderer : "}}),
+    CaseName());
 
 } // namespace

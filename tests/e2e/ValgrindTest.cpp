@@ -19,9 +19,9 @@ namespace {
 // The animation takes about 13 s under Memcheck alone on a two-core machine,
 // against 7.5 s without it; the quit request comes well after, so that the
 // hold phase has run for many passes by then even on a loaded machine.
-constexpr auto kIntoHoldPhase = 45s;
+const auto kIntoHoldPhase = Scaled(45s);
 // Memcheck's leak search at the end takes seconds of its own.
-constexpr auto kValgrindExitTimeout = 120s;
+const auto kValgrindExitTimeout = Scaled(120s);
 
 // Our code is the program's executable itself (everything else is in shared
 // libraries), or any frame whose debug information points into src/.

@@ -1,5 +1,6 @@
 // The program in a real window on a private X server, looked at and closed
 // from outside the way a user and a window manager would.
+#include "PictureAssertions.h"
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
 #include "XClient.h"
@@ -50,26 +51,16 @@ TEST_F(WindowTest, FixedSizeTitledWindowDrawsOnlyTheFigureUntilItIsComplete)
         partial += lit > 0 && lit < figure::kFinishedWhites ? 1 : 0;
         // Until the figure is complete, every pixel is black or one the
         // finished figure has lit.
-        const std::string stray = OutsideOf(shot, Golden());
-        if (firstStray.empty() && !stray.empty())
-            firstStray = stray + " in a capture at " +
-                         std::to_string(Seconds(run->Process().Elapsed())) + " s";
+        if (firstStray.empty()) {
+            if (const ::testing::AssertionResult within = LiesWithin(shot, Golden()); !within)
+                firstStray = std::string(within.message()) + "\nin a capture at " +
+                             std::to_string(Seconds(run->Process().Elapsed())) + " s";
+        }
     });
     EXPECT_EQ(firstStray, "");
     EXPECT_GT(partial, 0) << "no capture caught the figure half drawn";
-    EXPECT_EQ(Difference(last, Golden()), "")
+    EXPECT_TRUE(SamePicture(last, Golden()))
         << "after " << Seconds(run->Process().Elapsed()) << " s";
-}
-
-struct CloseCase {
-    const char* name;
-    std::function<void(XClient&, XClient::WindowId, ChildProcess&)> close;
-};
-
-// Names the case in test listings, instead of a dump of its bytes.
-void PrintTo(const CloseCase& c, std::ostream* out)
-{
-    *out << c.name;
 }
 
 class CloseAfterAnimationTest : public WindowTest,
@@ -78,20 +69,19 @@ class CloseAfterAnimationTest : public WindowTest,
 TEST_P(CloseAfterAnimationTest, EndsCleanly)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_EQ(Difference(WaitForFigure(), Golden()), "");
-    GetParam().close(x, window, run->Process());
+    ASSERT_TRUE(SamePicture(WaitForFigure(), Golden()));
+    GetParam().value(x, window, run->Process(), WindowedEnvironment(server.Display()));
     EXPECT_TRUE(EndsCleanly(*run));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, CloseAfterAnimationTest,
     ::testing::Values(CloseCase{"WindowManagerDeleteWindow",
-                                [](XClient& x, XClient::WindowId window, ChildProcess&) {
-                                    x.SendDeleteWindow(window);
-                                }},
-                      CloseCase{"Sigterm", [](XClient&, XClient::WindowId,
-                                              ChildProcess& process) { process.Signal(SIGTERM); }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+                                [](XClient& x, XClient::WindowId window, ChildProcess&,
+                                   const Environment&) { x.SendDeleteWindow(window); }},
+                      CloseCase{"Sigterm", [](XClient&, XClient::WindowId, ChildProcess& process,
+                                              const Environment&) { process.Signal(SIGTERM); }}),
+    CaseName());
 
 TEST_F(WindowTest, CloseRequestDuringAnimationWaitsForItsEnd)
 {
@@ -110,7 +100,7 @@ TEST_F(WindowTest, CloseRequestDuringAnimationWaitsForItsEnd)
 TEST_F(WindowTest, HoldPhaseTakesOneEventPerPassAndKeepsTheFigure)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_EQ(Difference(WaitForFigure(), Golden()), "");
+    ASSERT_TRUE(SamePicture(WaitForFigure(), Golden()));
 
     // A hundred distinct positions: each one is a motion event that the
     // program must take, one per 20 ms pass, before it reaches the close.
@@ -126,7 +116,7 @@ TEST_F(WindowTest, HoldPhaseTakesOneEventPerPassAndKeepsTheFigure)
     EXPECT_GE(run->Process().Elapsed() - closedAt, kMotions * 20ms)
         << "it took " << Seconds(run->Process().Elapsed() - closedAt) << " s to close";
     ASSERT_TRUE(shot.has_value());
-    EXPECT_EQ(Difference(*shot, Golden()), "") << "the figure changed under the pointer";
+    EXPECT_TRUE(SamePicture(*shot, Golden())) << "the figure changed under the pointer";
 }
 
 // The X server going away under the program, as when a remote session drops:
@@ -151,8 +141,10 @@ TEST(XServerLossTest, ProgramEndsByItselfWithAFailureStatus)
     server.Kill();
     const Clock::duration killedAt = run->Process().Elapsed();
 
-    ASSERT_TRUE(run->Process().Wait(15s))
-        << "still running 15 s after its X server was killed; stdout: " << run->Stdout()
+    const Clock::duration bound = Scaled(15s);
+    ASSERT_TRUE(run->Process().Wait(bound))
+        << "still running " << Seconds(bound)
+        << " s after its X server was killed; stdout: " << run->Stdout()
         << "\nstderr: " << run->Stderr();
     const std::string status = Describe(run->Process().Status());
     const std::string err = run->Stderr();

@@ -17,10 +17,12 @@ std::vector<std::string> WineLauncher()
 Environment WineEnvironment(const std::string& display)
 {
     Environment environment = NeutralEnvironment();
-    environment.Set("WINEPREFIX", VELMORA6_WINEPREFIX)
-        .Set("WINEDEBUG", "-all")
-        .Set("WINEDLLOVERRIDES", "mscoree,mshtml=")
-        .Set("DISPLAY", display);
+    // NAME=VALUE pairs, the same that wine_prefix.sh made the prefix with.
+    for (const std::string entry : {VELMORA6_WINE_ENVIRONMENT}) {
+        const size_t equals = entry.find('=');
+        environment.Set(entry.substr(0, equals), entry.substr(equals + 1));
+    }
+    environment.Set("DISPLAY", display);
     return environment;
 }
 

@@ -1,5 +1,6 @@
 // The Windows program under Wine, in a real X window on a private Xvfb: the
 // same window, figure, close and failure line as the Linux program.
+#include "PictureAssertions.h"
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
 #include "Wine.h"
@@ -42,25 +43,16 @@ TEST_F(WineTest, FixedSizeTitledWindowShowsTheGoldenFigure)
 
     std::string firstStray;
     const Image last = WaitForFigure(x, window, *run, [&](const Image& shot) {
-        const std::string stray = OutsideOf(shot, Golden());
-        if (firstStray.empty() && !stray.empty())
-            firstStray = stray;
+        if (firstStray.empty()) {
+            if (const ::testing::AssertionResult within = LiesWithin(shot, Golden()); !within)
+                firstStray = within.message();
+        }
     });
     std::cout << "[ figures  ] figure complete after " << Seconds(run->Process().Elapsed())
               << " s\n";
     EXPECT_EQ(firstStray, "") << "a frame drew outside the finished figure";
-    EXPECT_EQ(Difference(last, Golden()), "")
+    EXPECT_TRUE(SamePicture(last, Golden()))
         << "after " << Seconds(run->Process().Elapsed()) << " s";
-}
-
-struct CloseCase {
-    const char* name;
-    std::function<void(XClient&, XClient::WindowId, const Environment&)> close;
-};
-
-void PrintTo(const CloseCase& c, std::ostream* out)
-{
-    *out << c.name;
 }
 
 class WineCloseTest : public WineTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -68,8 +60,8 @@ class WineCloseTest : public WineTest, public ::testing::WithParamInterface<Clos
 TEST_P(WineCloseTest, AfterTheAnimationEndsCleanly)
 {
     ASSERT_NO_FATAL_FAILURE(StartUnderWine());
-    ASSERT_EQ(Difference(WaitForFigure(x, window, *run), Golden()), "");
-    GetParam().close(x, window, WineEnvironment(server.Display()));
+    ASSERT_TRUE(SamePicture(WaitForFigure(x, window, *run), Golden()));
+    GetParam().value(x, window, run->Process(), WineEnvironment(server.Display()));
     EXPECT_TRUE(EndsCleanly(*run));
 }
 
@@ -78,17 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // What Windows sends a window that is asked to close: WM_CLOSE.
         CloseCase{"Taskkill",
-                  [](XClient&, XClient::WindowId, const Environment& environment) {
+                  [](XClient&, XClient::WindowId, ChildProcess&, const Environment& environment) {
                       const ExitStatus status = RunWineTool(
                           {WineLauncher().front(), "taskkill", "/IM", "velmora6.exe"}, environment);
                       EXPECT_EQ(Describe(status), "exited with 0") << "taskkill";
                   }},
         // The close button of an X window manager, which Wine turns into SC_CLOSE.
         CloseCase{"WindowManagerDeleteWindow",
-                  [](XClient& x, XClient::WindowId window, const Environment&) {
+                  [](XClient& x, XClient::WindowId window, ChildProcess&, const Environment&) {
                       x.SendDeleteWindow(window);
                   }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(WineTest, UnknownVideoDriverReportsOneLineAndExitsWithOne)
 {

@@ -1,5 +1,7 @@
 #include "XvfbServer.h"
 
+#include "Timeout.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,8 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Startup on a loaded machine can take a while; a real failure is quicker.
-constexpr auto kStartupTimeout = 30s;
-constexpr auto kStopTimeout = 10s;
+const auto kStartupTimeout = e2e::Scaled(30s);
+const auto kStopTimeout = e2e::Scaled(10s);
 // Where the server finds the pipe it announces its display number on.
 constexpr int kDisplayFd = 3;
 

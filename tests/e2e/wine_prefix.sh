@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Usage: wine_prefix.sh WINE WINESERVER PREFIX
+# Usage: wine_prefix.sh WINE WINESERVER NAME=VALUE...
 # Makes the Wine prefix that the Windows tests run in, unless a complete one
-# is there already: `wineboot --init` takes about 15 s.
+# is there already: `wineboot --init` takes about 15 s. The NAME=VALUE pairs
+# are the tests' Wine environment (tests/e2e/CMakeLists.txt), WINEPREFIX
+# among them.
 set -euo pipefail
-[ $# -eq 3 ] || { echo "usage: $0 WINE WINESERVER PREFIX" >&2; exit 2; }
+[ $# -ge 3 ] || { echo "usage: $0 WINE WINESERVER NAME=VALUE..." >&2; exit 2; }
 wine=$1 wineserver=$2
-export WINEPREFIX=$3 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+shift 2
+export "$@"
+[ -n "${WINEPREFIX-}" ] || { echo "$0: no WINEPREFIX=... among the arguments" >&2; exit 2; }
 unset DISPLAY WAYLAND_DISPLAY
 [ -f "$WINEPREFIX/.complete" ] && exit 0
 rm -rf "$WINEPREFIX"

@@ -1,17 +1,17 @@
 // Usage: velmora6_check_figure FRAME.bmp
 // Whether a saved frame shows the finished figure: the window's size, the
-// figure's count of white pixels and every other pixel black, alpha ignored
-// (frames are saved with whatever alpha the renderer left). Prints what it
-// counted; exit status 0 when it is the figure, 1 when not, 2 when the file
-// cannot be read as a BMP.
+// figure's count of white pixels, every other pixel black, and every pixel
+// as in the end-to-end tests' golden image, alpha ignored (frames are saved
+// with whatever alpha the renderer left). Prints what it counted; exit status
+// 0 when it is the figure, 1 when not (naming the pictures it kept of the
+// difference), 2 when a file cannot be read as a BMP.
 #define SDL_MAIN_HANDLED
 #include "FigureFacts.h"
+#include "Image.h"
 
-#include <SDL.h>
-
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 
 int main(int argc, char** argv)
 {
@@ -19,43 +19,35 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FRAME.bmp\n", argv[0]);
         return 2;
     }
-    SDL_Surface* loaded = SDL_LoadBMP(argv[1]);
-    if (loaded == nullptr) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], SDL_GetError());
-        return 2;
-    }
-    // Whatever depth the BMP has, read it as 32-bit ARGB.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (argb == nullptr) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], SDL_GetError());
+    Image frame;
+    Image golden;
+    try {
+        frame = LoadBmp(argv[1]);
+        golden = LoadBmp(VELMORA6_GOLDEN_BMP);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
 
-    long long white = 0;
-    long long black = 0;
-    long long other = 0;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                   static_cast<std::ptrdiff_t>(y) * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) {
-            const std::uint32_t rgb = row[x] & 0x00FFFFFFu;
-            if (rgb == 0x00FFFFFFu)
-                ++white;
-            else if (rgb == 0)
-                ++black;
-            else
-                ++other;
-        }
-    }
-    std::printf("%dx%d: %lld white, %lld black, %lld other\n", argb->w, argb->h, white, black,
+    const long white = CountColor(frame, kWhite);
+    const long black = CountColor(frame, kBlack);
+    const long other = static_cast<long>(frame.pixels.size()) - white - black;
+    std::printf("%dx%d: %ld white, %ld black, %ld other\n", frame.width, frame.height, white, black,
                 other);
-    const bool isFigure = argb->w == figure::kWidth && argb->h == figure::kHeight &&
-                          white == figure::kFinishedWhites && other == 0;
-    SDL_FreeSurface(argb);
-    if (!isFigure)
+    const bool counts = frame.width == figure::kWidth && frame.height == figure::kHeight &&
+                        white == figure::kFinishedWhites && other == 0;
+    const std::string difference = Difference(frame, golden);
+    if (counts && difference.empty())
+        return 0;
+    if (!counts)
         std::fprintf(stderr, "expected %dx%d: %d white, the rest black\n", figure::kWidth,
                      figure::kHeight, figure::kFinishedWhites);
-    return isFigure ? 0 : 1;
+    if (!difference.empty()) {
+        const std::string name = "check_figure." + std::filesystem::path(argv[1]).stem().string();
+        std::fprintf(stderr, "not the golden image: %s%s\n", difference.c_str(),
+                     KeepPictures(FailedPicturesFolder(), name, frame, golden,
+                                  MarkDifferences(frame, golden))
+                         .c_str());
+    }
+    return 1;
 }

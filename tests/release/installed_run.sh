@@ -35,12 +35,14 @@ running() {
 running || fail "the program exited on its own before the quit request"
 kill -TERM "$cleanup_pid"
 
-# Bounded: a program that ignores the request is killed by cleanup.
-for _ in $(seq 100); do
+# Bounded: a program that ignores the request is killed by cleanup. CTest's
+# VELMORA6_TIMEOUT_SCALE stretches the bound on a slow machine.
+bound=$((10 * ${VELMORA6_TIMEOUT_SCALE:-1}))
+for _ in $(seq $((bound * 10))); do
     running || break
     sleep 0.1
 done
-! running || fail "the program still runs 10 s after SIGTERM"
+! running || fail "the program still runs $bound s after SIGTERM"
 status=0
 wait "$cleanup_pid" || status=$?
 cleanup_pid=

@@ -12,6 +12,13 @@ const here = new URL(".", import.meta.url).pathname;
 const GOLDEN_BMP = `${here}../e2e/figure.bmp`;
 const CHROMIUM = process.env.VELMORA6_CHROMIUM || "/usr/lib/chromium/chromium";
 
+// Every wait's bound below is multiplied by the whole number in
+// VELMORA6_TIMEOUT_SCALE, which CTest sets from the build's cache variable of
+// that name (1 when unset), as it scales its own timeouts.
+const TIMEOUT_SCALE = Number(process.env.VELMORA6_TIMEOUT_SCALE || 1);
+if (!Number.isInteger(TIMEOUT_SCALE) || TIMEOUT_SCALE < 1)
+  throw new Error(`VELMORA6_TIMEOUT_SCALE is "${process.env.VELMORA6_TIMEOUT_SCALE}", not a whole number from 1`);
+
 export const WIDTH = 640;
 export const HEIGHT = 480;
 
@@ -152,7 +159,7 @@ export async function watchUntilComplete(run, golden, { timeoutMs, fromMs = 0 })
     shot.delivered -= run.start;
     shot.complete = isFigure(shot, golden);
     captures.push(shot);
-    if (shot.complete || shot.delivered > timeoutMs) return captures;
+    if (shot.complete || shot.delivered > timeoutMs * TIMEOUT_SCALE) return captures;
   }
 }
 
@@ -164,7 +171,7 @@ export function isFigure(picture, golden) {
 
 // Resolves once `predicate()` holds, polling every 100 ms; false after `timeoutMs`.
 export async function until(predicate, timeoutMs) {
-  const end = performance.now() + timeoutMs;
+  const end = performance.now() + timeoutMs * TIMEOUT_SCALE;
   for (;;) {
     if (await predicate()) return true;
     if (performance.now() > end) return false;

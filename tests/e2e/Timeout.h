@@ -1,0 +1,14 @@
+#pragma once
+
+#include <chrono>
+
+namespace e2e {
+
+// `ample`, a wait that an ordinary machine never gets near, times the whole
+// number in the environment variable VELMORA6_TIMEOUT_SCALE (1 when unset).
+// CTest sets it on every test from the build's cache variable of that name,
+// which scales CTest's own timeouts too. Throws std::invalid_argument when it
+// is not a whole number from 1.
+std::chrono::steady_clock::duration Scaled(std::chrono::steady_clock::duration ample);
+
+} // namespace e2e
