@@ -1,6 +1,6 @@
 # Sourced by the release checks: failure reporting, a scratch directory that
-# goes away on exit, `cmake --install` into a fresh prefix, and the Debian
-# package made by CPack.
+# goes away on exit, `cmake --install` into a fresh prefix, a desktop entry
+# checked as a desktop checks it, and the Debian package made by CPack.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -28,6 +28,14 @@ install_into() { # CMAKE BUILD_DIR PREFIX
     "$1" --install "$2" --prefix "$3" >"$scratch/install.log" 2>&1 ||
         { cat "$scratch/install.log" >&2; fail "cmake --install $2 --prefix $3 failed"; }
     [ -x "$3/bin/velmora6" ] || fail "no executable bin/velmora6 under the prefix"
+}
+
+validate_desktop_entry() { # ENTRY
+    # It prints errors, warnings and hints alike; any of them is a fault here.
+    need_tool desktop-file-validate desktop-file-utils
+    local report
+    report=$(desktop-file-validate "$1" 2>&1) || fail "desktop-file-validate rejected the entry: $report"
+    [ -z "$report" ] || fail "desktop-file-validate complained: $report"
 }
 
 make_deb() { # CPACK CPACK_CONFIG; sets deb to the package's path

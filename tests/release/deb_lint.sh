@@ -11,7 +11,6 @@ source "$(dirname "$0")/common.sh"
 version=$3
 need_tool lintian lintian
 need_tool appstreamcli appstream
-need_tool desktop-file-validate desktop-file-utils
 make_deb "$1" "$2"
 
 # Lintian warns on stderr when run as root, as CI runs it.
@@ -24,10 +23,7 @@ dpkg-deb --extract "$deb" "$root"
 report=$(appstreamcli validate-tree --no-net --pedantic "$root" 2>&1) || fail "appstreamcli: $report"
 echo "appstreamcli validate-tree: $report"
 
-# It prints errors, warnings and hints alike; any of them is a fault here.
-entry=$root/usr/share/applications/velmora6.desktop
-report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejected the entry: $report"
-[ -z "$report" ] || fail "desktop-file-validate complained: $report"
+validate_desktop_entry "$root/usr/share/applications/velmora6.desktop"
 echo "desktop-file-validate: no complaint"
 
 zcat "$root/usr/share/doc/velmora6/changelog.gz" >"$scratch/changelog"

@@ -9,7 +9,6 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 CMAKE BUILD_DIR"
-need_tool desktop-file-validate desktop-file-utils
 need_tool file file
 
 prefix=$scratch/prefix
@@ -17,9 +16,7 @@ install_into "$1" "$2" "$prefix"
 
 entry=$prefix/share/applications/velmora6.desktop
 [ -f "$entry" ] || fail "no share/applications/velmora6.desktop under the prefix"
-# It prints errors, warnings and hints alike; any of them is a fault here.
-report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejected the entry: $report"
-[ -z "$report" ] || fail "desktop-file-validate complained: $report"
+validate_desktop_entry "$entry"
 
 # A launcher runs Exec's first word through PATH, where the package puts bin/.
 exec_line=$(grep -E '^Exec=' "$entry") || fail "the entry has no Exec key"
