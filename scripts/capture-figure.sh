@@ -8,8 +8,15 @@
 # README shows: docs/figure.png from the same capture, and
 # docs/figure-growing.gif from a headless run's saved frames.
 #
-# Needs Xvfb, xdotool and ImageMagick (convert, import).
+# Needs xvfb-run (Debian: xvfb), xdotool and ImageMagick (convert, import).
 set -euo pipefail
+
+# The whole script runs on a private X server of its own, which xvfb-run
+# starts on a free display and stops again when the script ends.
+if [[ -z ${VELMORA6_CAPTURE_XVFB-} ]]; then
+    VELMORA6_CAPTURE_XVFB=1 exec xvfb-run --auto-servernum \
+        --server-args='-nolisten tcp -screen 0 1024x768x24' bash "$0" "$@"
+fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 golden="$root/tests/e2e/figure.bmp"
@@ -25,12 +32,10 @@ fi
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 work=$(mktemp -d)
-xvfb_pid=""
 program_pid=""
 cleanup() {
     # Only the processes started here.
     if [[ -n $program_pid ]]; then kill "$program_pid" 2>/dev/null || true; fi
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -68,13 +73,6 @@ black_and_white() {
 }
 
 # --- the real window -------------------------------------------------------
-
-# Xvfb writes its display number to the descriptor once it takes clients.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-wait_for 30 grep -q . "$work/display" || { cat "$work/xvfb.err" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
 
 # A desktop's environment: the X11 driver and whatever renderer it picks.
 # The program may be a sanitizer build; Mesa's GL driver leaks on unload.
