@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     const long other = static_cast<long>(frame.pixels.size()) - white - black;
     std::printf("%dx%d: %ld white, %ld black, %ld other\n", frame.width, frame.height, white, black,
                 other);
+    std::fflush(stdout); // before any complaint on stderr, in the order a reader expects
     const bool counts = frame.width == figure::kWidth && frame.height == figure::kHeight &&
                         white == figure::kFinishedWhites && other == 0;
     const std::string difference = Difference(frame, golden);
