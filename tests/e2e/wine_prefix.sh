@@ -8,7 +8,10 @@ set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: $0 WINE WINESERVER NAME=VALUE..." >&2; exit 2; }
 wine=$1 wineserver=$2
 shift 2
-export "$@"
+for setting in "$@"; do
+    [[ $setting == [A-Z]*=* ]] || { echo "$0: \"$setting\" is not NAME=VALUE" >&2; exit 2; }
+    export "${setting?}"
+done
 [ -n "${WINEPREFIX-}" ] || { echo "$0: no WINEPREFIX=... among the arguments" >&2; exit 2; }
 unset DISPLAY WAYLAND_DISPLAY
 [ -f "$WINEPREFIX/.complete" ] && exit 0
