@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 source scripts/sdl2.sh
-install_missing "${BUILD_PACKAGES[@]}" dpkg-dev emscripten ninja-build zip
+install_missing "${BUILD_PACKAGES[@]}" dpkg-dev emscripten ninja-build
 # Debian's nodejs comes with emscripten; a Node.js from elsewhere brings its own npm.
 command -v npm >/dev/null || install_missing npm
 
