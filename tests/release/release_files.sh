@@ -35,7 +35,8 @@ listed=$(sed -E 's/^[0-9a-f]{64}  //' "$dir/SHA256SUMS" | LC_ALL=C sort)
 echo "ok      sha256sum -c SHA256SUMS:" $report
 
 source_archive=$dir/velmora6-$version.tar.gz
-commit=$(gzip -dc "$source_archive" | git get-tar-commit-id) || fail "$source_archive is not a git archive of a commit"
+gzip -dc "$source_archive" >"$scratch/source.tar" || fail "$source_archive is not gzip"
+commit=$(git get-tar-commit-id <"$scratch/source.tar") || fail "$source_archive is not a git archive of a commit"
 tops=$(tar -tzf "$source_archive" | cut -d/ -f1 | sort -u)
 [ "$tops" = "velmora6-$version" ] || fail "$source_archive's top folders: $tops"
 echo "ok      velmora6-$version.tar.gz: git archive of $commit, under velmora6-$version/"

@@ -18,8 +18,10 @@ repository=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 
 archives=("$first"/velmora6-*.tar.gz)
 [ -f "${archives[0]}" ] || fail "no source archive in $first (bash scripts/release.sh makes it)"
-commit=$(gzip -dc "${archives[0]}" | git get-tar-commit-id) ||
-    fail "${archives[0]} records no commit"
+# Not piped: get-tar-commit-id reads only the header, and gzip's broken pipe
+# would fail the pipeline.
+gzip -dc "${archives[0]}" >"$scratch/source.tar"
+commit=$(git get-tar-commit-id <"$scratch/source.tar") || fail "${archives[0]} records no commit"
 
 # A local clone copies the object store, so a commit made by --allow-dirty
 # (git stash create, referenced by no branch) is there too.
@@ -46,7 +48,7 @@ fi
 
 echo "FAIL: the two builds' SHA256SUMS differ:" >&2
 diff "$first/SHA256SUMS" "$second/SHA256SUMS" >&2 || true
-differing=$(diff <(sort -k2 "$first/SHA256SUMS") <(sort -k2 "$second/SHA256SUMS") |
+differing=$({ diff <(sort -k2 "$first/SHA256SUMS") <(sort -k2 "$second/SHA256SUMS") || true; } |
     sed -nE 's/^[<>] [0-9a-f]{64}  (.*)$/\1/p' | sort -u)
 for file in $differing; do
     [ -f "$first/$file" ] && [ -f "$second/$file" ] || { echo "$file: only in one build" >&2; continue; }

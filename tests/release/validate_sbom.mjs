@@ -8,7 +8,7 @@
 import { createHash } from "node:crypto";
 import { readFileSync, readdirSync } from "node:fs";
 import { createRequire } from "node:module";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 
 const [dir, packagesDir, sdl2Version, contentsFile] = process.argv.slice(2);
 if (!contentsFile) {
@@ -20,7 +20,7 @@ for (const line of readFileSync(contentsFile, "utf8").split("\n").filter(Boolean
   const [packageName, path] = line.split("\t");
   contents.set(packageName, [...(contents.get(packageName) ?? []), path]);
 }
-const require = createRequire(join(packagesDir, "package.json"));
+const require = createRequire(resolve(packagesDir, "package.json"));
 const { Spec, Validation } = require("@cyclonedx/cyclonedx-library");
 
 function* allComponents(components = []) {
@@ -38,6 +38,7 @@ const fail = (name, message) => {
 };
 if (bills.length === 0) fail(dir, "no *.cdx.json");
 for (const name of bills.sort()) {
+  const failuresBefore = failures;
   const text = readFileSync(join(dir, name), "utf8");
   const bill = JSON.parse(text);
   const validator = new Validation.JsonStrictValidator(bill.specVersion);
@@ -61,6 +62,6 @@ for (const name of bills.sort()) {
   const expression = sdl2?.licenses?.[0]?.expression;
   if (!sdl2 || !sdl2.version.startsWith(sdl2Version) || expression !== "Zlib")
     fail(name, `names no SDL2 ${sdl2Version} under Zlib: ${JSON.stringify(sdl2)}`);
-  else console.log(`ok      ${name}: valid CycloneDX ${bill.specVersion}, ${files.size} files, ${sdl2.name} ${sdl2.version} (${expression})`);
+  if (failures === failuresBefore) console.log(`ok      ${name}: valid CycloneDX ${bill.specVersion}, ${files.size} files, ${sdl2.name} ${sdl2.version} (${expression})`);
 }
 process.exit(failures === 0 ? 0 : 1);
