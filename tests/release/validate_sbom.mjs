@@ -21,7 +21,7 @@ for (const line of readFileSync(contentsFile, "utf8").split("\n").filter(Boolean
   contents.set(packageName, [...(contents.get(packageName) ?? []), path]);
 }
 const require = createRequire(resolve(packagesDir, "package.json"));
-const { Spec, Validation } = require("@cyclonedx/cyclonedx-library");
+const { Validation } = require("@cyclonedx/cyclonedx-library");
 
 function* allComponents(components = []) {
   for (const component of components) {
