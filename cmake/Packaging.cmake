@@ -5,6 +5,10 @@ set(CPACK_PACKAGE_NAME velmora6)
 set(CPACK_PACKAGE_VENDOR "The Velmora 6 developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Line-drawn figure of nineteen growing ellipses, on SDL2")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+# Whatever umask the build runs under: directories 0755, and install() gives
+# files 0644 and programs 0755 on its own. The packages carry these modes.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
   # One folder that runs where it is unpacked: Windows finds SDL2.dll beside the exe.
@@ -13,16 +17,18 @@ if(WIN32)
   install(FILES LICENSE README.md DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "velmora6-${PROJECT_VERSION}-win64")
+  # The zip gets the exe without its debug sections and symbols (SDL2.dll is
+  # installed stripped by its own build).
+  set(CPACK_STRIP_FILES ON)
 elseif(EMSCRIPTEN)
-  # The page and the one script it loads, for any static web server.
+  # The page and the one script it loads, for any static web server, and a
+  # zip of that folder.
   install(TARGETS velmora6 RUNTIME DESTINATION .)
   install(FILES packaging/web/index.html LICENSE DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "velmora6-${PROJECT_VERSION}-web")
 else()
   include(GNUInstallDirs)
-  # Whatever umask the build runs under: directories 0755, and install()
-  # gives files 0644 and programs 0755 on its own.
-  set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   install(TARGETS velmora6 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES packaging/velmora6.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   # The project's own address, in the "name <address>" form Debian's

@@ -3,7 +3,8 @@
 # missing, builds SDL2 from Debian's source package unless it is cached, then
 # builds the release program and leaves build/web/dist/ holding the page
 # (index.html), the one script it loads (velmora6.js, with the WebAssembly
-# inlined) and LICENSE. Prints the SDL2 prefix it used on its last line.
+# inlined) and LICENSE, and build/web/velmora6-<version>-web.zip of that
+# folder. Prints the SDL2 prefix it used on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -41,5 +42,6 @@ build_sdl2_web() { # SOURCE BUILD PREFIX
 prefix=$(sdl2_prefix web "emscripten-$(emcc -dumpversion)" build_sdl2_web)
 
 sdl2_build_dist web "$prefix"
-ls -l build/web/dist
+(cd build/web && cpack --config CPackConfig.cmake >/dev/null)
+ls -l build/web/dist build/web/*.zip
 echo "$prefix"

@@ -106,10 +106,12 @@ sdl2_prefix() { # NAME TOOLCHAIN_ID BUILD_FUNCTION
 
 # Builds the program with the cross preset PRESET (binary folder build/PRESET)
 # against the SDL2 installed in SDL2_PREFIX, and installs it afresh into
-# build/PRESET/dist.
-sdl2_build_dist() { # PRESET SDL2_PREFIX
-    cmake --preset "$1" -DSDL2_DIR="$2/lib/cmake/SDL2" >/dev/null
-    cmake --build --preset "$1" -j "$(nproc)"
-    rm -rf "build/$1/dist"
-    cmake --install "build/$1" --prefix "build/$1/dist" >/dev/null
+# build/PRESET/dist, passing INSTALL_OPTIONS to `cmake --install`.
+sdl2_build_dist() { # PRESET SDL2_PREFIX [INSTALL_OPTIONS...]
+    local preset=$1 prefix=$2
+    shift 2
+    cmake --preset "$preset" -DSDL2_DIR="$prefix/lib/cmake/SDL2" >/dev/null
+    cmake --build --preset "$preset" -j "$(nproc)"
+    rm -rf "build/$preset/dist"
+    cmake --install "build/$preset" --prefix "build/$preset/dist" "$@" >/dev/null
 }

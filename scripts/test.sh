@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test headless:
+# Installs what is missing, then lints and builds, and runs every test headless:
+#  - the workflows' lint (scripts/lint.sh);
 #  - the release build's checks on what ships (label release): the
 #    program's ELF hardening, `cmake --install` into a fresh prefix with the
 #    installed program run, the Debian package with what lintian, appstreamcli
 #    and desktop-file-validate say of it, a plain configure without the test
 #    frameworks; and the minutes-long runs (labels valgrind, soak);
-#  - the Windows program, cross-built with MinGW-w64 (scripts/build-windows.sh),
-#    its folder and zip, and the program under Wine in a real X window
-#    (label windows);
-#  - the browser program, built with Emscripten (scripts/build-web.sh), in
-#    headless Chromium (label web);
+#  - the release files (scripts/release.sh, build/release-files/), checked as
+#    they ship (labels release and shipped): their sums, the bills of
+#    materials, the program run from the .deb, and a second release build in
+#    another folder that must give the same bytes;
+#  - the Windows program from the release's zip, unpacked: the folder, and the
+#    program under Wine in a real X window (label windows);
+#  - the page from the release's web zip, unpacked, in headless Chromium
+#    (label web);
 #  - the program built with clang++, warnings as errors;
 #  - with AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests, the
 #    SDL boundary tests and the real program, on SDL's dummy video driver and
 #    in a real X window under a private Xvfb that the tests start.
 #
-# The long runs mostly wait on the program's 20 ms delays, so the cross
-# builds and the other builds go on beside them, at a lower priority.
+# The long runs mostly wait on the program's 20 ms delays, so the release
+# build, the checks on its files and the other builds go on beside them, at a
+# lower priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -32,45 +37,86 @@ install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-de
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
     librsvg2-bin lintian appstream clang \
     g++-mingw-w64-x86-64-win32 zip unzip wine wine64 \
-    emscripten ninja-build chromium
+    emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal
 command -v npm >/dev/null || install_missing npm
+
+phase lint
+bash scripts/lint.sh
 
 phase release build
 wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
-cmake --preset release -DVELMORA6_WINDOWS_EXE="$PWD/build/windows/dist/velmora6.exe" \
+version=$(cmake -DFILE=CMakeLists.txt -P scripts/project-version.cmake)
+# The Windows and browser tests run the release's zips, unpacked here.
+unpacked=$PWD/build/release-unpacked
+cmake --preset release -DVELMORA6_RELEASE_FILES="$PWD/build/release-files" \
+    -DVELMORA6_WINDOWS_EXE="$unpacked/velmora6-$version-win64/velmora6.exe" \
     -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" \
-    -DVELMORA6_WEB_DIST="$PWD/build/web/dist" >/dev/null
+    -DVELMORA6_WEB_DIST="$unpacked/velmora6-$version-web" >/dev/null
 cmake --build --preset release -j "$(nproc)"
 
-side_log=build/side-builds.log
-(
+# Runs "$@" in the background at a lower priority, its output in LOG; sets
+# background to its process id. Whatever happens here, it does not outlive
+# the script.
+jobs_to_end=()
+trap 'kill "${jobs_to_end[@]}" 2>/dev/null || true' EXIT
+in_background() { # LOG COMMAND...
+    local log=$1
+    shift
+    (
+        renice -n 10 -p "$BASHPID" >/dev/null
+        "$@"
+    ) >"$log" 2>&1 &
+    background=$!
+    jobs_to_end+=("$background")
+}
+# Waits for a job started by in_background; on its failure shows its log's end.
+wait_for() { # PID LOG WHAT
+    wait "$1" && return 0
+    tail -n 60 "$2"
+    echo "$3 failed; the whole log is $2" >&2
+    return 1
+}
+release_build() {
     set -e
-    renice -n 10 -p "$BASHPID" >/dev/null
-    phase Windows build
-    bash scripts/build-windows.sh
-    phase browser build
-    bash scripts/build-web.sh
+    phase release files
+    bash scripts/release.sh --allow-dirty
+    rm -rf "$unpacked"
+    mkdir -p "$unpacked"
+    for zip in build/release-files/*.zip; do
+        unzip -q "$zip" -d "$unpacked"
+    done
+}
+other_builds() {
+    set -e
     phase sanitizer build
     cmake --preset asan
     cmake --build --preset asan -j "$(nproc)"
     phase clang build
     cmake --preset clang
     cmake --build --preset clang -j "$(nproc)" --target velmora6
-    phase side builds done
-) >"$side_log" 2>&1 &
-side=$!
-# Whatever happens here, the side builds do not outlive the script.
-trap 'kill "$side" 2>/dev/null || true' EXIT
+}
 
 status=0
-phase "release checks and long runs (builds beside them: $side_log)"
-ctest --preset release -L 'release|valgrind|soak' -j 2 || status=1
-phase waiting for the side builds
-if ! wait "$side"; then
-    tail -n 60 "$side_log"
-    echo "A side build failed; the whole log is $side_log" >&2
-    exit 1
-fi
+long_log=build/long-runs.log
+release_log=build/release-files.log
+side_log=build/side-builds.log
+phase "release checks and long runs (their output: $long_log; the release build beside them: $release_log)"
+ctest --preset release -L 'release|valgrind|soak' -LE shipped -j 2 >"$long_log" 2>&1 &
+long=$!
+jobs_to_end+=("$long")
+in_background "$release_log" release_build
+wait_for "$background" "$release_log" "The release build" || exit 1
+grep '^== ' "$release_log"
+
+phase "checks on the release files, beside the long runs (and the other builds: $side_log)"
+in_background "$side_log" other_builds
+side=$background
+nice -n 10 ctest --preset release -L shipped -j 2 || status=1
+phase waiting for the long runs
+wait "$long" || status=1
+cat "$long_log"
+phase waiting for the other builds
+wait_for "$side" "$side_log" "A side build" || exit 1
 grep '^== ' "$side_log"
 phase Windows and browser tests
 ctest --preset release -L 'windows|web' -j 2 || status=1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: check_windows_dist.sh DIST_DIR ZIP
 # The Windows folder and its zip as they ship: velmora6.exe, SDL2.dll, LICENSE
-# and README.md, nothing else; the exe a 64-bit console program (so the error
+# and README.md, nothing else; both binaries stripped; the exe a 64-bit console program (so the error
 # line reaches the terminal that started it) with Windows' hardening in its
 # DLL characteristics (address-space randomisation with high entropy,
 # no-execute data) and the stack protector linked in, needing no DLL but
@@ -21,6 +21,15 @@ top=$(basename "$zip" .zip)
 zipped=$(unzip -Z1 "$zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)
 [ "$zipped" = "$expected" ] || fail "$zip holds:"$'\n'"$(unzip -Z1 "$zip")"
 echo "ok      $dist and $(basename "$zip") hold: $(tr '\n' ' ' <<<"$expected")"
+
+# Shipped lean: no debug sections and no symbol table in either binary.
+for binary in velmora6.exe SDL2.dll; do
+    debug=$(x86_64-w64-mingw32-objdump --section-headers "$dist/$binary" | grep -oE '\.debug_[a-z_]+' || true)
+    [ -z "$debug" ] || fail "$binary carries debug sections: $(tr '\n' ' ' <<<"$debug")"
+    x86_64-w64-mingw32-objdump --syms "$dist/$binary" | grep -q 'no symbols' ||
+        fail "$binary carries a symbol table"
+done
+echo "ok      velmora6.exe and SDL2.dll stripped"
 
 headers=$(x86_64-w64-mingw32-objdump -p "$dist/velmora6.exe")
 missing=0

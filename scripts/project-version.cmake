@@ -1,0 +1,8 @@
+# Usage: cmake -DFILE=CMakeLists.txt -P scripts/project-version.cmake
+# Prints the version that FILE's project() call declares: the one version
+# every release file is named after, read where it is defined.
+file(READ "${FILE}" text)
+if(NOT text MATCHES "project\\([^)]*VERSION[ \t\r\n]+([0-9][0-9.]*)")
+  message(FATAL_ERROR "${FILE} declares no project() VERSION")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${CMAKE_MATCH_1}")

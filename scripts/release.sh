@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Usage: bash scripts/release.sh [--allow-dirty]
+#
+# Makes every file a user downloads, from the committed tree: installs what is
+# missing, unpacks `git archive` of HEAD into build/release-work/ and builds
+# there the Debian package, the Windows zip and the page's zip, then leaves in
+# build/release-files/:
+#
+#   velmora6-VERSION.tar.gz         the source, `git archive` of the commit
+#   velmora6_VERSION_amd64.deb      the Linux program, for Debian and Ubuntu
+#   velmora6-VERSION-win64.zip      the Windows program, SDL2.dll beside it
+#   velmora6-VERSION-web.zip        the page's folder, for any static server
+#   FILE.cdx.json                   a CycloneDX bill of materials per program file
+#   SHA256SUMS                      `sha256sum -c SHA256SUMS` checks them all
+#
+# VERSION is the project() version in CMakeLists.txt. Every file takes its
+# times from the commit (SOURCE_DATE_EPOCH is the commit's time), so the same
+# commit gives the same bytes wherever and whenever it is built.
+#
+# With uncommitted changes it stops, unless --allow-dirty: then it releases
+# the work tree's tracked files as a commit of their own (`git stash create`,
+# which leaves the work tree alone), dated now; untracked files are left out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+
+allow_dirty=0
+for arg in "$@"; do
+    case $arg in
+    --allow-dirty) allow_dirty=1 ;;
+    *)
+        echo "usage: $0 [--allow-dirty]" >&2
+        exit 2
+        ;;
+    esac
+done
+
+install_missing "${BUILD_PACKAGES[@]}" git dpkg-dev file librsvg2-bin python3 strip-nondeterminism
+
+# The caller's umask, time zone and language are no input of a release.
+umask 022
+export TZ=UTC LC_ALL=C.UTF-8
+
+commit=$(git rev-parse --verify HEAD)
+if [ -n "$(git status --porcelain)" ]; then
+    if [ "$allow_dirty" -eq 0 ]; then
+        git status --short >&2
+        echo "The work tree has uncommitted changes (above): commit them, or run" \
+            "again with --allow-dirty to release the tracked files as they are." >&2
+        exit 1
+    fi
+    stash=$(git stash create "release of uncommitted changes")
+    commit=${stash:-$commit}
+    echo "Releasing uncommitted changes as $commit; untracked files are left out." >&2
+fi
+export SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
+
+work=$PWD/build/release-work
+out=$PWD/build/release-files
+rm -rf "$work" "$out"
+mkdir -p "$work" "$out"
+
+git show "$commit:CMakeLists.txt" >"$work/CMakeLists.txt"
+version=$(cmake -DFILE="$work/CMakeLists.txt" -P scripts/project-version.cmake)
+name=velmora6-$version
+
+# git archive stamps every member with the commit's time and gives modes from
+# its own tar.umask, not from the files on disk; gzip -n leaves out the name
+# and time it would otherwise store.
+git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9n >"$out/$name.tar.gz"
+tar -xzf "$out/$name.tar.gz" -C "$work"
+src=$work/$name
+
+echo "== Debian package"
+(
+    cd "$src"
+    cmake --preset app >/dev/null
+    cmake --build --preset app -j "$(nproc)"
+    cd build/app
+    cpack -G DEB --config CPackConfig.cmake >/dev/null
+)
+echo "== Windows program"
+bash "$src/scripts/build-windows.sh" >/dev/null
+echo "== browser program"
+bash "$src/scripts/build-web.sh" >/dev/null
+
+cp "$src/build/app/velmora6_${version}_amd64.deb" "$src/build/windows/$name-win64.zip" \
+    "$src/build/web/$name-web.zip" "$out/"
+# CPack's zips hold the files in the order the file system lists them, with
+# DOS times in the local time zone: sorted members, the commit's time and
+# plain modes make them the same everywhere.
+strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$out/$name-win64.zip" "$out/$name-web.zip"
+
+for file in "velmora6_${version}_amd64.deb" "$name-win64.zip" "$name-web.zip"; do
+    python3 "$src/scripts/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
+done
+
+(cd "$out" && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" .)
+echo "== $out (commit $commit, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
+(cd "$out" && ls -l --time-style=+ -- * | awk '{ printf "%10d  %s\n", $5, $NF }')

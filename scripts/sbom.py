@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Usage: sbom.py PACKAGE VERSION OUTPUT
+
+Writes a CycloneDX 1.5 JSON bill of materials for one release file: the
+Debian package (velmora6_VERSION_amd64.deb), the Windows zip (…-win64.zip) or
+the page's zip (…-web.zip). It lists every file the package holds with its
+SHA-256, and under each program file what was built into it, or what it
+needs, with versions and licences:
+
+  .deb   the program, and the Debian packages its Depends field names;
+  win64  velmora6.exe with the GCC and MinGW-w64 runtimes linked into it,
+         and SDL2.dll;
+  web    velmora6.js with SDL2, Emscripten's C and C++ libraries and its
+         JavaScript runtime compiled into it.
+
+The versions are those of the Debian packages this machine built with. The
+time is SOURCE_DATE_EPOCH and the serial number comes from the package's own
+hash, so the same package always gets the same bill.
+"""
+
+import datetime
+import hashlib
+import io
+import json
+import os
+import re
+import subprocess
+import sys
+import tarfile
+import uuid
+import zipfile
+
+GCC_RUNTIME = "GPL-3.0-or-later WITH GCC-exception-3.1"
+# The Debian packages a .deb may depend on, by licence. A new dependency must
+# be added here by someone who has read its copyright file.
+DEBIAN_LICENCES = {
+    "libc6": "LGPL-2.1-or-later",
+    "libgcc-s1": GCC_RUNTIME,
+    "libsdl2-2.0-0": "Zlib",
+    "libstdc++6": GCC_RUNTIME,
+}
+PROJECT_LICENCE = "MIT"
+
+
+def fail(message):
+    sys.exit(f"sbom.py: {message}")
+
+
+def debian_version(package):
+    """The installed version of a Debian package."""
+    try:
+        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], check=True,
+                              capture_output=True, text=True).stdout
+    except subprocess.CalledProcessError:
+        fail(f"the Debian package {package} is not installed")
+
+
+def upstream_version(version):
+    """2.26.5 from 2.26.5+dfsg-1, 3.1.6 from 3.1.6~dfsg-5, 12.2.0 from 12.2.0-14+deb12u1."""
+    version = version.split(":", 1)[-1]
+    version = version.rsplit("-", 1)[0] if "-" in version else version
+    return re.split(r"[+~]", version, maxsplit=1)[0]
+
+
+def sha256(data):
+    return [{"alg": "SHA-256", "content": hashlib.sha256(data).hexdigest()}]
+
+
+def licence(expression):
+    return [{"expression": expression}]
+
+
+def library(name, version, expression, description, purl=None):
+    component = {
+        "type": "library",
+        "bom-ref": f"{name}@{version}",
+        "name": name,
+        "version": version,
+        "description": description,
+        "licenses": licence(expression),
+    }
+    if purl:
+        component["purl"] = purl
+    return component
+
+
+def sdl2():
+    version = upstream_version(debian_version("libsdl2-dev"))
+    return library("SDL2", version, "Zlib",
+                   "Simple DirectMedia Layer, built from Debian's source package libsdl2",
+                   f"pkg:generic/libsdl/SDL2@{version}")
+
+
+def file_component(path, data, holds=()):
+    component = {"type": "file", "bom-ref": f"file:{path}", "name": path, "hashes": sha256(data)}
+    if holds:
+        component["components"] = list(holds)
+    return component
+
+
+def own_code(version):
+    return library("velmora6", version, PROJECT_LICENCE, "Velmora 6's own code")
+
+
+def deb_members(package):
+    """Path and bytes of each regular file in a .deb's data."""
+    tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", package], check=True,
+                         capture_output=True).stdout
+    members = {}
+    with tarfile.open(fileobj=io.BytesIO(tar)) as archive:
+        for member in archive:
+            if member.isfile():
+                members[member.name.removeprefix("./")] = archive.extractfile(member).read()
+    return members
+
+
+def zip_members(package):
+    """Path below the zip's top folder and bytes of each file in a zip."""
+    with zipfile.ZipFile(package) as archive:
+        return {info.filename.split("/", 1)[1]: archive.read(info)
+                for info in archive.infolist() if not info.is_dir()}
+
+
+def deb_dependencies(package):
+    """A component per package in the .deb's Depends, at this machine's version."""
+    depends = subprocess.run(["dpkg-deb", "--field", package, "Depends"], check=True,
+                             capture_output=True, text=True).stdout.strip()
+    components = []
+    for entry in filter(None, (e.strip() for e in depends.split(","))):
+        name = re.match(r"[a-z0-9][a-z0-9+.-]*", entry).group(0)
+        if name not in DEBIAN_LICENCES:
+            fail(f"the package depends on {name}, whose licence sbom.py does not know")
+        version = debian_version(name)
+        component = library(name, version, DEBIAN_LICENCES[name],
+                            f"Debian package; Depends: {entry}",
+                            f"pkg:deb/debian/{name}@{version}?arch=amd64")
+        components.append(component)
+    return components
+
+
+def deb_bill(package, version):
+    members = deb_members(package)
+    program = "usr/bin/velmora6"
+    if program not in members:
+        fail(f"{package} holds no {program}")
+    files = [file_component(path, data, [own_code(version)] if path == program else ())
+             for path, data in sorted(members.items())]
+    return files, {f"file:{program}": deb_dependencies(package)}
+
+
+def win64_bill(package, version):
+    members = zip_members(package)
+    for needed in ("velmora6.exe", "SDL2.dll"):
+        if needed not in members:
+            fail(f"{package} holds no {needed}")
+    gcc = upstream_version(debian_version("gcc-mingw-w64-x86-64-win32-runtime"))
+    mingw = upstream_version(debian_version("mingw-w64-x86-64-dev"))
+    linked_in = [
+        own_code(version),
+        library("libgcc", gcc, GCC_RUNTIME, "GCC's runtime library, linked in statically"),
+        library("libstdc++", gcc, GCC_RUNTIME, "GCC's C++ library, linked in statically"),
+        library("libssp", gcc, GCC_RUNTIME, "GCC's stack protector, linked in statically"),
+        library("mingw-w64-crt", mingw, "ZPL-2.1",
+                "MinGW-w64's start-up code and C runtime glue, linked in statically"),
+    ]
+    holds = {"velmora6.exe": linked_in, "SDL2.dll": [sdl2()]}
+    files = [file_component(path, data, holds.get(path, ()))
+             for path, data in sorted(members.items())]
+    return files, {"file:velmora6.exe": ["file:SDL2.dll"]}
+
+
+def web_bill(package, version):
+    members = zip_members(package)
+    if "velmora6.js" not in members:
+        fail(f"{package} holds no velmora6.js")
+    emscripten = upstream_version(debian_version("emscripten"))
+    compiled_in = [
+        own_code(version),
+        sdl2(),
+        library("emscripten-libc", emscripten, "MIT",
+                "Emscripten's C library (from musl), compiled in"),
+        library("emscripten-libcxx", emscripten, "Apache-2.0 WITH LLVM-exception",
+                "Emscripten's C++ library (LLVM's libc++ and libc++abi), compiled in"),
+        library("emscripten-compiler-rt", emscripten, "Apache-2.0 WITH LLVM-exception",
+                "LLVM's compiler runtime as Emscripten ships it, compiled in"),
+        library("emscripten-dlmalloc", emscripten, "CC0-1.0",
+                "Emscripten's memory allocator (dlmalloc), compiled in"),
+        library("emscripten-runtime", emscripten, "MIT OR NCSA",
+                "Emscripten's JavaScript runtime and SDL glue in the script"),
+    ]
+    files = [file_component(path, data, compiled_in if path == "velmora6.js" else ())
+             for path, data in sorted(members.items())]
+    return files, {"file:index.html": ["file:velmora6.js"]}
+
+
+def main():
+    if len(sys.argv) != 4:
+        fail(__doc__.splitlines()[0])
+    package, version, output = sys.argv[1:]
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if not epoch:
+        fail("SOURCE_DATE_EPOCH is not set")
+    name = os.path.basename(package)
+    if name.endswith(".deb"):
+        files, needs = deb_bill(package, version)
+    elif name.endswith("-win64.zip"):
+        files, needs = win64_bill(package, version)
+    elif name.endswith("-web.zip"):
+        files, needs = web_bill(package, version)
+    else:
+        fail(f"{name} is no release file sbom.py knows")
+
+    with open(package, "rb") as stream:
+        package_bytes = stream.read()
+    top = "package:" + name
+    dependencies = [{"ref": top, "dependsOn": [f["bom-ref"] for f in files]}]
+    for ref, needed in needs.items():
+        refs = [n["bom-ref"] if isinstance(n, dict) else n for n in needed]
+        dependencies.append({"ref": ref, "dependsOn": refs})
+    components = files + [n for needed in needs.values() for n in needed if isinstance(n, dict)]
+    timestamp = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc)
+    bill = {
+        "bomFormat": "CycloneDX",
+        "specVersion": "1.5",
+        "serialNumber": uuid.uuid5(uuid.NAMESPACE_URL,
+                                   "sha256:" + hashlib.sha256(package_bytes).hexdigest()).urn,
+        "version": 1,
+        "metadata": {
+            "timestamp": timestamp.strftime("%Y-%m-%dT%H:%M:%SZ"),
+            "component": {
+                "type": "application",
+                "bom-ref": top,
+                "name": "velmora6",
+                "version": version,
+                "description": name,
+                "licenses": licence(PROJECT_LICENCE),
+                "hashes": sha256(package_bytes),
+            },
+        },
+        "components": components,
+        "dependencies": dependencies,
+    }
+    with open(output, "w", encoding="utf-8") as stream:
+        json.dump(bill, stream, indent=2, ensure_ascii=False)
+        stream.write("\n")
+
+
+if __name__ == "__main__":
+    main()

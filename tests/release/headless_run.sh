@@ -1,0 +1,61 @@
+# Sourced by the checks that run a shipped program (after common.sh).
+#
+#   run_headless PROGRAM CHECK_FIGURE
+#
+# runs PROGRAM as a user would, headless: SDL's dummy video driver and
+# software renderer, every presented frame saved as a BMP in a scratch
+# directory. After 8.5 s (the animation takes 7.2 s at the least) it gets
+# SIGTERM, which SDL turns into a quit request; a request made while the
+# figure still grows is honoured once it is done, so a slow machine changes
+# nothing. The program must still be running then, exit 0 without a word,
+# and its last frame must be the finished figure, as CHECK_FIGURE (which knows
+# the figure's numbers) tells.
+run_headless() { # PROGRAM CHECK_FIGURE
+    local program=$1 check_figure=$2
+    local frames=$scratch/frames
+    mkdir "$frames"
+
+    # The frames land in the working directory; the program is found by the
+    # path given only, never through the build tree.
+    (cd "$frames" && exec env SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_VIDEO_DUMMY_SAVE_FRAMES=1 \
+        "$program" >"$scratch/stdout" 2>"$scratch/stderr") &
+    cleanup_pid=$!
+    sleep 8.5
+
+    running || fail "the program exited on its own before the quit request"
+    kill -TERM "$cleanup_pid"
+
+    # Bounded: a program that ignores the request is killed by cleanup. CTest's
+    # VELMORA6_TIMEOUT_SCALE stretches the bound on a slow machine.
+    local bound=$((10 * ${VELMORA6_TIMEOUT_SCALE:-1}))
+    for _ in $(seq $((bound * 10))); do
+        running || break
+        sleep 0.1
+    done
+    ! running || fail "the program still runs $bound s after SIGTERM"
+    local status=0
+    wait "$cleanup_pid" || status=$?
+    cleanup_pid=
+
+    [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, expected 0"
+    [ ! -s "$scratch/stdout" ] || fail "it printed on stdout: $(head -c 500 "$scratch/stdout")"
+    [ ! -s "$scratch/stderr" ] || fail "it printed on stderr: $(head -c 500 "$scratch/stderr")"
+
+    local saved
+    shopt -s nullglob
+    saved=("$frames"/SDL_window1-*.bmp)
+    shopt -u nullglob
+    [ ${#saved[@]} -gt 0 ] || fail "no frame was saved"
+    # The names carry a zero-padded counter, so the glob's order is presentation order.
+    local last=${saved[-1]}
+    echo -n "$(basename "$last") of ${#saved[@]} frames: "
+    "$check_figure" "$last" || fail "the last frame is not the finished figure"
+}
+
+# Not "kill -0": a process that has exited but is not reaped yet still takes
+# signals. Bash may reap it on its own, though, so a missing entry counts as
+# exited too.
+running() {
+    local state
+    state=$(cut -d' ' -f3 "/proc/$cleanup_pid/stat" 2>/dev/null) && [ "$state" != Z ]
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Usage: release_files.sh RELEASE_DIR VERSION
+# The release folder as scripts/release.sh leaves it: the source archive, the
+# three packages, a bill of materials for each package and SHA256SUMS, all
+# named after VERSION and nothing else; `sha256sum -c` passes on SHA256SUMS,
+# which names every other file; the source archive is `git archive` of a
+# commit, under one folder named like itself; each zip unpacks to one folder
+# named like itself.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+[ $# -eq 2 ] || fail "usage: $0 RELEASE_DIR VERSION"
+dir=$1 version=$2
+need_tool sha256sum coreutils
+need_tool unzip unzip
+[ -d "$dir" ] || fail "$dir: no such folder (bash scripts/release.sh makes it)"
+
+deb=velmora6_${version}_amd64.deb
+expected=$(LC_ALL=C sort <<EOF2
+SHA256SUMS
+velmora6-$version.tar.gz
+$deb
+$deb.cdx.json
+velmora6-$version-win64.zip
+velmora6-$version-win64.zip.cdx.json
+velmora6-$version-web.zip
+velmora6-$version-web.zip.cdx.json
+EOF2
+)
+found=$(cd "$dir" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+[ "$found" = "$expected" ] || fail "$dir holds:"$'\n'"$found"$'\n'"expected:"$'\n'"$expected"
+
+report=$(cd "$dir" && sha256sum --check --strict SHA256SUMS 2>&1) || fail "sha256sum -c SHA256SUMS: $report"
+listed=$(sed -E 's/^[0-9a-f]{64}  //' "$dir/SHA256SUMS" | LC_ALL=C sort)
+[ "$listed" = "$(grep -vx SHA256SUMS <<<"$expected")" ] || fail "SHA256SUMS lists:"$'\n'"$listed"
+echo "ok      sha256sum -c SHA256SUMS:" $report
+
+source_archive=$dir/velmora6-$version.tar.gz
+gzip -dc "$source_archive" >"$scratch/source.tar" || fail "$source_archive is not gzip"
+commit=$(git get-tar-commit-id <"$scratch/source.tar") || fail "$source_archive is not a git archive of a commit"
+tops=$(tar -tzf "$source_archive" | cut -d/ -f1 | sort -u)
+[ "$tops" = "velmora6-$version" ] || fail "$source_archive's top folders: $tops"
+echo "ok      velmora6-$version.tar.gz: git archive of $commit, under velmora6-$version/"
+
+for zip in "$dir"/*.zip; do
+    top=$(basename "$zip" .zip)
+    others=$(unzip -Z1 "$zip" | grep -v "^$top/" || true)
+    [ -z "$others" ] || fail "$(basename "$zip") holds files outside $top/: $others"
+done
+echo "ok      each zip unpacks to one folder named like itself"
+
+[ "$(dpkg-deb --field "$dir/$deb" Version)" = "$version" ] || fail "$deb's Version is not $version"
+echo "ok      $deb: Version $version"

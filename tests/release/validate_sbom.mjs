@@ -1,0 +1,67 @@
+// Usage: node validate_sbom.mjs RELEASE_DIR PACKAGES_DIR SDL2_VERSION CONTENTS
+// Each bill of materials in the release folder (*.cdx.json) must pass
+// CycloneDX's own JSON schema validator (strict: no field the format does not
+// define), describe the very package beside it (its SHA-256), list a file
+// component for every file that CONTENTS ("PACKAGE<TAB>PATH" lines) says the
+// package holds, and name SDL2 at SDL2_VERSION under the zlib licence.
+// PACKAGES_DIR holds the package.json whose node_modules has the validator.
+import { createHash } from "node:crypto";
+import { readFileSync, readdirSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join, resolve } from "node:path";
+
+const [dir, packagesDir, sdl2Version, contentsFile] = process.argv.slice(2);
+if (!contentsFile) {
+  console.error("usage: node validate_sbom.mjs RELEASE_DIR PACKAGES_DIR SDL2_VERSION CONTENTS");
+  process.exit(2);
+}
+const contents = new Map();
+for (const line of readFileSync(contentsFile, "utf8").split("\n").filter(Boolean)) {
+  const [packageName, path] = line.split("\t");
+  contents.set(packageName, [...(contents.get(packageName) ?? []), path]);
+}
+const require = createRequire(resolve(packagesDir, "package.json"));
+const { Validation } = require("@cyclonedx/cyclonedx-library");
+
+function* allComponents(components = []) {
+  for (const component of components) {
+    yield component;
+    yield* allComponents(component.components);
+  }
+}
+
+const bills = readdirSync(dir).filter((name) => name.endsWith(".cdx.json"));
+let failures = 0;
+const fail = (name, message) => {
+  console.error(`FAIL: ${name}: ${message}`);
+  failures += 1;
+};
+if (bills.length === 0) fail(dir, "no *.cdx.json");
+for (const name of bills.sort()) {
+  const failuresBefore = failures;
+  const text = readFileSync(join(dir, name), "utf8");
+  const bill = JSON.parse(text);
+  const validator = new Validation.JsonStrictValidator(bill.specVersion);
+  const errors = await validator.validate(text);
+  if (errors !== null) {
+    fail(name, `not valid CycloneDX ${bill.specVersion}: ${JSON.stringify(errors, null, 2)}`);
+    continue;
+  }
+  const packageName = name.slice(0, -".cdx.json".length);
+  const digest = createHash("sha256").update(readFileSync(join(dir, packageName))).digest("hex");
+  const described = (bill.metadata.component.hashes ?? []).find((h) => h.alg === "SHA-256");
+  if (described?.content !== digest) fail(name, `does not describe ${packageName} (sha256 ${digest})`);
+
+  const components = [...allComponents(bill.components)];
+  const files = new Set(components.filter((c) => c.type === "file").map((c) => c.name));
+  const held = contents.get(packageName) ?? [];
+  if (held.length === 0) fail(name, `${packageName} holds no file`);
+  for (const path of held) if (!files.has(path)) fail(name, `lists no file ${path}`);
+
+  const sdl2 = components.find((c) => c.name === "SDL2" || c.name === "libsdl2-2.0-0");
+  const expression = sdl2?.licenses?.[0]?.expression;
+  if (!sdl2 || !sdl2.version.startsWith(sdl2Version) || expression !== "Zlib")
+    fail(name, `names no SDL2 ${sdl2Version} under Zlib: ${JSON.stringify(sdl2)}`);
+  if (failures === failuresBefore) console.log(`ok      ${name}: valid CycloneDX ${bill.specVersion}, ${files.size} files, ${sdl2.name} ${sdl2.version} (${expression})`);
+}
+process.exit(failures === 0 ? 0 : 1);
