@@ -56,7 +56,7 @@ side_log=build/side-builds.log
     phase clang build
     cmake --preset clang
     cmake --build --preset clang -j "$(nproc)" --target velmora6
-    phase side builds done
+    phase "side builds done"
 ) >"$side_log" 2>&1 &
 side=$!
 # Whatever happens here, the side builds do not outlive the script.
