@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the other scripts: installs the Debian/Ubuntu packages named in
 # its arguments that are missing, with sudo when not root. On other systems it
 # names what to install and stops.
@@ -23,4 +24,5 @@ install_missing() {
 }
 
 # What building the program needs.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 BUILD_PACKAGES=(g++ cmake make libsdl2-dev)

@@ -14,8 +14,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 meter=build/release/tests/e2e/velmora6_pace_meter
-[ -x "$meter" ] && [ -f build/web/dist/index.html ] ||
-    { echo "Run bash scripts/test.sh first: it builds what is measured here." >&2; exit 1; }
+if [ ! -x "$meter" ] || [ ! -f build/web/dist/index.html ]; then
+    echo "Run bash scripts/test.sh first: it builds what is measured here." >&2
+    exit 1
+fi
 cmake --build --preset release --target velmora6_pace_meter velmora6 >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 ctest --preset release -R '^windows\.wine_prefix$' >/dev/null

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the cross-build scripts: SDL2 for another target, built from
 # Debian's own source package of the very version the Linux build links, once
 # per machine and toolchain, into a cache outside the source tree.

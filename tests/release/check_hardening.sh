@@ -21,7 +21,7 @@ check() { # WHAT TEXT ERE
     local found
     if found=$(grep -E -- "$3" <<<"$2"); then
         echo "ok      $1"
-        sed 's/^/          /' <<<"$found"
+        printf '%s\n' "$found" | sed 's/^/          /'
     else
         echo "MISSING $1"
         missing=$((missing + 1))

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the release checks: failure reporting, a scratch directory that
 # goes away on exit, `cmake --install` into a fresh prefix, a desktop entry
 # checked as a desktop checks it, and the Debian package made by CPack.
@@ -48,5 +49,6 @@ make_deb() { # CPACK CPACK_CONFIG; sets deb to the package's path
     debs=("$scratch"/*.deb)
     shopt -u nullglob
     [ ${#debs[@]} -eq 1 ] || fail "expected one .deb, cpack made ${#debs[@]}"
+    # shellcheck disable=SC2034 # read by the script that called make_deb
     deb=${debs[0]}
 }

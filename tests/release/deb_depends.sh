@@ -13,7 +13,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 echo "$(basename "$deb"): Depends: $depends"
 # One package name per comma-separated entry (alternatives split on '|'),
 # versions dropped.
-names=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/^[[:space:]]+//; s/[[:space:]]+$//' | grep -v '^$' || true)
+names=$(sed -E 's/[,|]/\n/g' <<<"$depends" | sed -E 's/\(.*\)//; s/^[[:space:]]+//; s/[[:space:]]+$//' | grep -v '^$' || true)
 grep -qx 'libsdl2-2\.0-0' <<<"$names" || fail "Depends does not name libsdl2-2.0-0"
 if dev=$(grep -E -- '-dev$' <<<"$names"); then
     fail "Depends names development packages: $dev"
