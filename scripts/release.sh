@@ -98,4 +98,4 @@ done
 
 (cd "$out" && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" .)
 echo "== $out (commit $commit, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
-(cd "$out" && ls -l --time-style=+ -- * | awk '{ printf "%10d  %s\n", $5, $NF }')
+(cd "$out" && stat -c '%10s  %n' -- *)

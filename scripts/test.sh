@@ -76,6 +76,8 @@ wait_for() { # PID LOG WHAT
     echo "$3 failed; the whole log is $2" >&2
     return 1
 }
+# The two functions below run through in_background.
+# shellcheck disable=SC2317
 release_build() {
     set -e
     phase release files
@@ -86,6 +88,7 @@ release_build() {
         unzip -q "$zip" -d "$unpacked"
     done
 }
+# shellcheck disable=SC2317
 other_builds() {
     set -e
     phase sanitizer build

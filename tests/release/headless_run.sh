@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # scratch and cleanup_pid come from common.sh
 # Sourced by the checks that run a shipped program (after common.sh).
 #
 #   run_headless PROGRAM CHECK_FIGURE

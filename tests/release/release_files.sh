@@ -32,7 +32,7 @@ found=$(cd "$dir" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
 report=$(cd "$dir" && sha256sum --check --strict SHA256SUMS 2>&1) || fail "sha256sum -c SHA256SUMS: $report"
 listed=$(sed -E 's/^[0-9a-f]{64}  //' "$dir/SHA256SUMS" | LC_ALL=C sort)
 [ "$listed" = "$(grep -vx SHA256SUMS <<<"$expected")" ] || fail "SHA256SUMS lists:"$'\n'"$listed"
-echo "ok      sha256sum -c SHA256SUMS:" $report
+echo "ok      sha256sum -c SHA256SUMS:" "${report//$'\n'/ }"
 
 source_archive=$dir/velmora6-$version.tar.gz
 gzip -dc "$source_archive" >"$scratch/source.tar" || fail "$source_archive is not gzip"

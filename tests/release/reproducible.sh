@@ -51,7 +51,10 @@ diff "$first/SHA256SUMS" "$second/SHA256SUMS" >&2 || true
 differing=$({ diff <(sort -k2 "$first/SHA256SUMS") <(sort -k2 "$second/SHA256SUMS") || true; } |
     sed -nE 's/^[<>] [0-9a-f]{64}  (.*)$/\1/p' | sort -u)
 for file in $differing; do
-    [ -f "$first/$file" ] && [ -f "$second/$file" ] || { echo "$file: only in one build" >&2; continue; }
+    if [ ! -f "$first/$file" ] || [ ! -f "$second/$file" ]; then
+        echo "$file: only in one build" >&2
+        continue
+    fi
     echo "== $file" >&2
     if command -v diffoscope >/dev/null; then
         diffoscope --text - "$first/$file" "$second/$file" 2>&1 | head -n 200 >&2 || true
