@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by the cross-build scripts: SDL2 for another target, built from
+# Sourced, after deps.sh, by the cross-build scripts: SDL2 for another target, built from
 # Debian's own source package of the very version the Linux build links, once
 # per machine and toolchain, into a cache outside the source tree.
 #
@@ -27,8 +27,6 @@ sdl2_debian_version() {
 # entries already name, unless apt can already find SDL2's source package.
 sdl2_enable_sources() {
     apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$' && return 0
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     local list=/etc/apt/sources.list.d/velmora6-deb-src
     local file
     for file in /etc/apt/sources.list.d/*.sources; do
@@ -38,13 +36,13 @@ sdl2_enable_sources() {
         grep -q '^Types:.*\bdeb\b' "$file" || continue
         sed -E 's/^Types:.*$/Types: deb-src/' "$file"
         echo
-    done | "${sudo[@]}" tee "$list.sources" >/dev/null
+    done | as_root tee "$list.sources" >/dev/null
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [ -f "$file" ] || continue
         sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file"
-    done | "${sudo[@]}" tee "$list.list" >/dev/null
+    done | as_root tee "$list.list" >/dev/null
     sdl2_log "added deb-src entries ($list.*); updating the package lists"
-    "${sudo[@]}" apt-get update >&2
+    as_root apt-get update >&2
 }
 
 # Unpacks Debian's libsdl2 source of VERSION into the cache once; prints its folder.
