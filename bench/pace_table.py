@@ -13,11 +13,11 @@ for line in sys.stdin:
     platform, first, animation = line.split()
     runs.setdefault(platform, []).append((float(first), float(animation)))
 
-print(f"{'platform':10} {'runs':>4} {'first frame s':>14} {'animation s':>12} {'ratio':>6}")
+print(f"{'platform':16} {'runs':>4} {'first frame s':>14} {'animation s':>12} {'ratio':>6}")
 for platform, values in runs.items():
     first = statistics.median(v[0] for v in values)
     animation = statistics.median(v[1] for v in values)
-    print(f"{platform:10} {len(values):4} {first:14.2f} {animation:12.2f} "
+    print(f"{platform:16} {len(values):4} {first:14.2f} {animation:12.2f} "
           f"{animation / DELAYS_S:6.2f}")
 
 for platform in runs:
