@@ -21,10 +21,11 @@ if(WIN32)
   # installed stripped by its own build).
   set(CPACK_STRIP_FILES ON)
 elseif(EMSCRIPTEN)
-  # The page and the one script it loads, for any static web server, and a
-  # zip of that folder.
-  install(TARGETS velmora6 RUNTIME DESTINATION .)
-  install(FILES packaging/web/index.html LICENSE DESTINATION .)
+  # The page for any static web server (index.html and the script and the
+  # WebAssembly it loads), and the same page in one file that opens from disk.
+  install(FILES $<TARGET_FILE:velmora6> DESTINATION . RENAME index.html)
+  install(FILES $<TARGET_FILE_DIR:velmora6>/velmora6.js $<TARGET_FILE_DIR:velmora6>/velmora6.wasm
+    $<TARGET_FILE:velmora6_offline> LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "velmora6-${PROJECT_VERSION}-web")
 else()

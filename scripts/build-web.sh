@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the browser program with Debian's Emscripten: installs what is
-# missing, builds SDL2 from Debian's source package unless it is cached, then
-# builds the release program and leaves build/web/dist/ holding the page
-# (index.html), the one script it loads (velmora6.js, with the WebAssembly
-# inlined) and LICENSE, and build/web/velmora6-<version>-web.zip of that
-# folder. Prints the SDL2 prefix it used on its last line.
+# missing (and the Closure Compiler with the browser tests' npm packages),
+# builds SDL2 from Debian's source package unless it is cached, then builds
+# the release program and leaves build/web/dist/ holding the hosted page
+# (index.html, the script and the WebAssembly it loads: velmora6.js,
+# velmora6.wasm), the same page in one file that opens from disk
+# (velmora6-offline.html) and LICENSE, and build/web/velmora6-<version>-web.zip
+# of that folder. Prints the SDL2 prefix it used on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -21,25 +23,34 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 export EMSDK_PYTHON=/usr/bin/python3
 
 # Bump when the options below change, so that caches built otherwise are not reused.
-SDL2_RECIPE=1
+SDL2_RECIPE=3
 
 # SDL's own Emscripten backend: video on the page's canvas, its renderer on
 # WebGL, and the timer; the subsystems the program does not use are left out.
 # That leaves about 160 configure checks, each a full emcc compile and link in
 # a project of its own: Ninja builds each with the least overhead, and the
 # versions handed down spare each one from asking emcc for them again.
+# Built for size, as the page is (cmake/WebPage.cmake): -Oz, objects for
+# link-time optimisation, and SDL's own SDL_LEAN_AND_MEAN, which leaves out
+# the software renderer, the blitters but the generic one, RLE and YUV. The
+# program asks for an accelerated renderer, which the software one is not,
+# so nothing it does goes through them. Without the cache's paths (sdl2.sh),
+# which SDL's assertions would otherwise leave in the page.
 build_sdl2_web() { # SOURCE BUILD PREFIX
-    emcmake cmake -G Ninja -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -G Ninja -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG" \
+        "-DCMAKE_C_FLAGS=-flto -DSDL_LEAN_AND_MEAN=1 $(sdl2_path_flags "$1" "$2")" \
         "-DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=EMSCRIPTEN_VERSION;CMAKE_C_COMPILER_VERSION;CMAKE_CXX_COMPILER_VERSION" \
-        -DCMAKE_INSTALL_PREFIX="$3" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-        -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
-        -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
-        -DSDL_THREADS=OFF -DSDL_FILESYSTEM=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF &&
+        -DCMAKE_INSTALL_PREFIX="$3" -DSDL_SHARED=OFF -DSDL_STATIC=ON "${SDL2_LEAN_OPTIONS[@]}" \
+        -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF -DSDL_FILESYSTEM=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF &&
         cmake --build "$2" -j "$(nproc)" &&
         cmake --install "$2"
 }
 
 prefix=$(sdl2_prefix web "emscripten-$(emcc -dumpversion)" build_sdl2_web)
+
+# The Closure Compiler, which the link runs (cmake/WebPage.cmake).
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 
 sdl2_build_dist web "$prefix"
 (cd build/web && cpack --config CPackConfig.cmake >/dev/null)

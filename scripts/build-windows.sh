@@ -14,21 +14,17 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # Bump when the options below change, so that caches built otherwise are not reused.
 SDL2_RECIPE=2
 
-# Video and the timer are all the program uses; the rest of SDL is left out
-# of the DLL and of the build time. The DLL ships, so it must come out the
-# same on every machine: no cache or build folder in its strings (SDL's
-# assertions name their source files), and as the PE header's time the date
-# of SDL's Debian source, which strip writes in (the linker leaves none).
-# Installed stripped.
+# Only what the program uses, without the cache's paths (sdl2.sh). The DLL
+# ships, so it must come out the same on every machine: as the PE header's
+# time it gets the date of SDL's Debian source, which strip writes in (the
+# linker leaves none). Installed stripped.
 build_sdl2_windows() { # SOURCE BUILD PREFIX
     local -x SOURCE_DATE_EPOCH
     SOURCE_DATE_EPOCH=$(dpkg-parsechangelog --file "$1/debian/changelog" --show-field Timestamp) &&
         cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        "-DCMAKE_C_FLAGS=-ffile-prefix-map=$1=libsdl2 -ffile-prefix-map=$2=build" \
+        "-DCMAKE_C_FLAGS=$(sdl2_path_flags "$1" "$2")" \
         -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp \
-        -DCMAKE_INSTALL_PREFIX="$3" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
-        -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
-        -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF &&
+        -DCMAKE_INSTALL_PREFIX="$3" -DSDL_SHARED=ON -DSDL_STATIC=OFF "${SDL2_LEAN_OPTIONS[@]}" &&
         cmake --build "$2" -j "$(nproc)" &&
         cmake --install "$2" --strip
 }

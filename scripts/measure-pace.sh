@@ -4,7 +4,10 @@
 # window under Xvfb, the Windows program under Wine, and the page in headless
 # Chromium, RUNS times each (default 3), one platform after another, and as
 # the reference the 359 SDL_Delay(20) calls alone that the frames after the
-# first wait. Prints the medians and their ratio to those delays' 7.18 s.
+# first wait. Prints the medians and their ratio to those delays' 7.18 s. In
+# Chromium it also times the program's frames beside a bare SDL present loop
+# built the same way (bench/PresentFloor.cpp), both by the page's own record
+# of its presents, and prints their ratio.
 #
 #   scripts/measure-pace.sh [RUNS]
 #
@@ -20,11 +23,12 @@ if [ ! -x "$meter" ] || [ ! -f build/web/dist/index.html ]; then
 fi
 cmake --build --preset release --target velmora6_pace_meter velmora6 >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+cmake --build --preset web --target velmora6_present_floor >/dev/null
 ctest --preset release -R '^windows\.wine_prefix$' >/dev/null
 
 {
     for _ in $(seq "$runs"); do "$meter" --delays; done
     for _ in $(seq "$runs"); do "$meter"; done
     for _ in $(seq "$runs"); do "$meter" --wine; done
-    node tests/web/measure-pace.mjs build/web/dist "$runs"
+    node tests/web/measure-pace.mjs build/web/dist "$runs" build/web/bench/velmora6_present_floor.html
 } | tee /dev/stderr | python3 bench/pace_table.py

@@ -10,8 +10,9 @@ needs, with versions and licences:
   .deb   the program, and the Debian packages its Depends field names;
   win64  velmora6.exe with the GCC and MinGW-w64 runtimes linked into it,
          and SDL2.dll;
-  web    velmora6.js with SDL2, Emscripten's C and C++ libraries and its
-         JavaScript runtime compiled into it.
+  web    velmora6.wasm with SDL2 and Emscripten's C and C++ libraries
+         compiled into it, velmora6.js with Emscripten's JavaScript runtime,
+         and velmora6-offline.html holding both.
 
 The versions are those of the Debian packages this machine built with. The
 time is SOURCE_DATE_EPOCH and the serial number comes from the package's own
@@ -171,8 +172,9 @@ def win64_bill(package, version):
 
 def web_bill(package, version):
     members = zip_members(package)
-    if "velmora6.js" not in members:
-        fail(f"{package} holds no velmora6.js")
+    for needed in ("index.html", "velmora6.js", "velmora6.wasm", "velmora6-offline.html"):
+        if needed not in members:
+            fail(f"{package} holds no {needed}")
     emscripten = upstream_version(debian_version("emscripten"))
     compiled_in = [
         own_code(version),
@@ -183,14 +185,25 @@ def web_bill(package, version):
                 "Emscripten's C++ library (LLVM's libc++ and libc++abi), compiled in"),
         library("emscripten-compiler-rt", emscripten, "Apache-2.0 WITH LLVM-exception",
                 "LLVM's compiler runtime as Emscripten ships it, compiled in"),
-        library("emscripten-dlmalloc", emscripten, "CC0-1.0",
-                "Emscripten's memory allocator (dlmalloc), compiled in"),
-        library("emscripten-runtime", emscripten, "MIT OR NCSA",
-                "Emscripten's JavaScript runtime and SDL glue in the script"),
+        library("emscripten-emmalloc", emscripten, "MIT OR NCSA",
+                "Emscripten's small memory allocator (emmalloc), compiled in"),
     ]
-    files = [file_component(path, data, compiled_in if path == "velmora6.js" else ())
+    runtime = [library("emscripten-runtime", emscripten, "MIT OR NCSA",
+                       "Emscripten's JavaScript runtime and SDL glue, minified by the "
+                       "Closure Compiler")]
+    # The one-file page holds the script and the WebAssembly again; its copies
+    # of the components get references of their own, as each must be unique.
+    offline = "velmora6-offline.html"
+    holds = {
+        "velmora6.wasm": compiled_in,
+        "velmora6.js": runtime,
+        offline: [dict(c, **{"bom-ref": f"{offline}:{c['bom-ref']}"})
+                  for c in compiled_in + runtime],
+    }
+    files = [file_component(path, data, holds.get(path, ()))
              for path, data in sorted(members.items())]
-    return files, {"file:index.html": ["file:velmora6.js"]}
+    return files, {"file:index.html": ["file:velmora6.js"],
+                   "file:velmora6.js": ["file:velmora6.wasm"]}
 
 
 def main():

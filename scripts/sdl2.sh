@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Sourced, after deps.sh, by the cross-build scripts: SDL2 for another target, built from
-# Debian's own source package of the very version the Linux build links, once
+# Sourced, after deps.sh, by the cross-build scripts: SDL2 for another
+# target, built from Debian's own source package of the very version the Linux build links, once
 # per machine and toolchain, into a cache outside the source tree.
 #
 #   sdl2_prefix NAME TOOLCHAIN_ID BUILD_FUNCTION
@@ -12,6 +12,19 @@
 # its build options change). Everything it says goes to standard error.
 
 SDL2_CACHE=${VELMORA6_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora6}
+
+# What every cross build of SDL2 leaves out: its tests, and the subsystems
+# the program does not use (video and the timer are all it needs).
+# shellcheck disable=SC2034 # read by the scripts that source this file
+SDL2_LEAN_OPTIONS=(-DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF
+    -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF)
+
+# C flags that keep the cache's folders out of what a build of SDL makes: its
+# assertions name their source files, and a shipped file must come out the
+# same wherever the cache is.
+sdl2_path_flags() { # SOURCE BUILD
+    echo "-ffile-prefix-map=$1=libsdl2 -ffile-prefix-map=$2=build"
+}
 
 sdl2_log() {
     echo "sdl2: $*" >&2

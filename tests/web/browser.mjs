@@ -23,10 +23,11 @@ export const WIDTH = 640;
 export const HEIGHT = 480;
 
 // Serves DIR on a free loopback port with Python's http.server, the server the
-// README names. Resolves to { url, close }.
-export async function serve(dir) {
-  if (!existsSync(`${dir}/index.html`))
-    throw new Error(`${dir} holds no index.html: build it with scripts/build-web.sh`);
+// README names; `page` is the file that must be there. Resolves to
+// { url, close }.
+export async function serve(dir, { page = "index.html" } = {}) {
+  if (!existsSync(`${dir}/${page}`))
+    throw new Error(`${dir} holds no ${page}: build it with scripts/build-web.sh`);
   const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "-d", dir, "0"], {
     stdio: ["ignore", "pipe", "ignore"],
   });
@@ -73,17 +74,63 @@ export function launch({ webgl = true } = {}) {
   });
 }
 
-// Opens URL in a new page whose console lines are collected in `console`.
-// `start` is when the navigation began, on the clock of performance.now()
-// in this process. The page centres the canvas: with an even margin around
-// it, its box lies on whole pixels and its screenshot is 640 x 480.
-export async function open(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 800, height: 600 }, deviceScaleFactor: 1 });
+// A desktop window that holds the canvas at one device pixel per canvas
+// pixel. The page centres the canvas: with an even margin around it, its box
+// lies on whole pixels and its screenshot is 640 x 480.
+export const DESKTOP = { viewport: { width: 800, height: 600 }, deviceScaleFactor: 1 };
+
+// In every page opened here, window.velmora6Presents lists the times
+// (performance.now()) of the page's draw calls into WebGL: SDL draws one quad
+// when it presents and nothing else, so these are the frames' presents. With
+// the first comes what the page's status line said just then (null: hidden).
+function recordPresents() {
+  const presents = (window.velmora6Presents = []);
+  const record = (original) =>
+    function (...args) {
+      if (presents.length === 0) {
+        const status = document.getElementById("status");
+        window.velmora6StatusAtFirstPresent = status && !status.hidden ? status.textContent : null;
+      }
+      presents.push(performance.now());
+      return original.apply(this, args);
+    };
+  for (const context of [WebGLRenderingContext, WebGL2RenderingContext])
+    for (const name of ["drawArrays", "drawElements"]) context.prototype[name] = record(context.prototype[name]);
+}
+
+// Opens URL in a new page, as DEVICE (Playwright's page options: viewport,
+// deviceScaleFactor, isMobile, hasTouch) shows it, with its console lines
+// collected in `console` and the responses to what it loaded in `responses`.
+// `start` is when the navigation began, on the clock of performance.now() in
+// this process.
+export async function open(browser, url, device = DESKTOP) {
+  const page = await browser.newPage(device);
+  await page.addInitScript(recordPresents);
   const lines = [];
+  const responses = [];
   page.on("console", (message) => lines.push(message.text()));
+  page.on("response", (response) => responses.push(response));
   const start = performance.now();
   await page.goto(url);
-  return { page, console: lines, start };
+  return { page, console: lines, responses, start };
+}
+
+// Resolves once the page has presented `count` frames and the browser has
+// drawn the page since: the last of them is on screen. False after `timeoutMs`.
+export async function presented(page, count, timeoutMs) {
+  try {
+    await page.waitForFunction((n) => window.velmora6Presents.length >= n, count, { timeout: timeoutMs });
+  } catch (error) {
+    if (error.name === "TimeoutError") return false;
+    throw error;
+  }
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  return true;
+}
+
+// The times of the page's presents so far, in milliseconds since its navigation began.
+export function presents(page) {
+  return page.evaluate(() => window.velmora6Presents);
 }
 
 // A picture with every pixel sorted: which are white, and how many are
@@ -113,6 +160,11 @@ export async function capture(page) {
   const asked = performance.now();
   const png = await page.locator("#canvas").screenshot();
   return { asked, delivered: performance.now(), ...classify(PNG.sync.read(png)) };
+}
+
+// The whole viewport as shown, in device pixels, decoded: { width, height, data }.
+export async function screenshot(page) {
+  return PNG.sync.read(await page.screenshot());
 }
 
 // The golden figure, decoded by the browser's own BMP reader and read back

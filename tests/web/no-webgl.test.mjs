@@ -9,7 +9,7 @@ after(async () => {
   await server?.close();
 });
 
-it("without WebGL, prints the renderer's error line on the console and draws nothing", async () => {
+it("without WebGL, shows the renderer's error line on the page and the console, and draws nothing", async () => {
   server = await web.serve(web.distFolder());
   chromium = await web.launch({ webgl: false });
   const run = await web.open(chromium, server.url);
@@ -19,6 +19,20 @@ it("without WebGL, prints the renderer's error line on the console and draws not
   // Time for anything that would still come.
   await run.page.waitForTimeout(1000);
   assert.equal(run.console.length, 1, `one line only: ${JSON.stringify(run.console)}`);
+
+  // The same line, in place of the loading message, where a visitor reads it.
+  const alert = run.page.getByRole("alert");
+  assert.equal(await alert.textContent(), run.console[0]);
+  assert.ok(await alert.isVisible(), "the error line is not shown");
+  const box = await alert.boundingBox();
+  const viewport = run.page.viewportSize();
+  assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width && box.y + box.height <= viewport.height,
+    `the error line ${JSON.stringify(box)} is not all inside the ${JSON.stringify(viewport)} viewport`);
+  assert.equal(await run.page.getByText("Loading").count(), 0, "still says it is loading");
+
+  // Under the line, the canvas is untouched.
+  assert.deepEqual(await web.presents(run.page), []);
+  await alert.evaluate((line) => (line.hidden = true));
   const shot = await web.capture(run.page);
   assert.equal(shot.whites + shot.others, 0, `drawn on: ${web.summary(shot)}`);
 });

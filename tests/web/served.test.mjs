@@ -2,11 +2,15 @@
 // holds at the end.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
+import { gzipSync } from "node:zlib";
 import * as web from "./browser.mjs";
 
 // 360 frames, each followed by a 20 ms delay: the animation cannot be over
 // sooner than this after the page started.
 const PURE_DELAY_MS = 360 * 20;
+// What a first visit may transfer: every file the page loads, gzipped as a
+// static server would send it (here at level 9).
+const WEIGHT_LIMIT = 100_000;
 
 describe("the page served over http", () => {
   let server, chromium, golden, run, captures, held;
@@ -36,6 +40,28 @@ describe("the page served over http", () => {
     assert.ok(web.isFigure(held, golden), `a second later: ${web.summary(held)}, ` +
       JSON.stringify(web.difference(held, golden)));
     assert.deepEqual(run.console, []);
+  });
+
+  it("says it is loading until its first frame is on screen, and then no more", async () => {
+    const status = run.page.locator("#status");
+    assert.equal(await run.page.evaluate(() => window.velmora6StatusAtFirstPresent), "Loading Velmora 6…");
+    assert.equal(await status.isVisible(), false, `still shown: ${await status.textContent()}`);
+  });
+
+  it("is an image to a screen reader, described", async () => {
+    const image = run.page.getByRole("img", { name: /nineteen white ellipses around one centre/i });
+    assert.equal(await image.getAttribute("id"), "canvas");
+  });
+
+  it(`transfers at most ${WEIGHT_LIMIT / 1000} kB gzipped`, async () => {
+    const files = await Promise.all(run.responses.map(async (response) => {
+      const body = await response.body();
+      return { url: response.url(), bytes: body.length, gzipped: gzipSync(body, { level: 9 }).length };
+    }));
+    const names = files.map((file) => new URL(file.url).pathname).sort();
+    assert.deepEqual(names, ["/", "/velmora6.js", "/velmora6.wasm"]);
+    const total = files.reduce((sum, file) => sum + file.gzipped, 0);
+    assert.ok(total <= WEIGHT_LIMIT, `${total} bytes gzipped: ${JSON.stringify(files)}`);
   });
 
   it(`grows at its pace: every capture adds to the last within the figure, complete no sooner than ${PURE_DELAY_MS / 1000} s`, () => {
