@@ -16,12 +16,12 @@ int main(int, char**)
 {
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("Velmora 6 present floor", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, figure::kWidth,
-                                          figure::kHeight, SDL_WINDOW_SHOWN);
+                                          SDL_WINDOWPOS_UNDEFINED, figure::kWidth, figure::kHeight,
+                                          SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, figure::kWidth,
-                                             figure::kHeight);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                          figure::kWidth, figure::kHeight);
     const std::vector<Uint32> pixels(figure::kWidth * figure::kHeight, figure::kOpaqueBlack);
     const auto present = [&] {
         SDL_UpdateTexture(texture, nullptr, pixels.data(), figure::kWidth * sizeof(Uint32));

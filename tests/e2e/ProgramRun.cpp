@@ -123,7 +123,8 @@ int ProgramRun::FrameCount() const
 ::testing::AssertionResult ReportsOneErrorLine(ProgramRun& run, const std::string& location)
 {
     if (!run.Process().Wait(kExitTimeout))
-        return ::testing::AssertionFailure() << "still running after " << Seconds(kExitTimeout) << " s";
+        return ::testing::AssertionFailure()
+               << "still running after " << Seconds(kExitTimeout) << " s";
     const std::string status = Describe(run.Process().Status());
     const std::string out = run.Stdout();
     const std::string err = run.Stderr();
@@ -131,9 +132,9 @@ int ProgramRun::FrameCount() const
     if (status == "exited with 1" && err.empty() && oneLine && out.rfind(location, 0) == 0 &&
         out.size() > location.size() + 1)
         return ::testing::AssertionSuccess() << out;
-    return ::testing::AssertionFailure() << status << "; expected one line starting \"" << location
-                                         << "\" and SDL's reason\nstdout: \"" << out
-                                         << "\"\nstderr: \"" << err << "\"";
+    return ::testing::AssertionFailure()
+           << status << "; expected one line starting \"" << location
+           << "\" and SDL's reason\nstdout: \"" << out << "\"\nstderr: \"" << err << "\"";
 }
 
 double Seconds(Clock::duration duration)

@@ -1,9 +1,9 @@
 // The Windows program under Wine, in a real X window on a private Xvfb: the
 // same window, figure, close and failure line as the Linux program.
+#include "Wine.h"
 #include "PictureAssertions.h"
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
-#include "Wine.h"
 
 #include <gtest/gtest.h>
 

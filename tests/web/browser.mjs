@@ -17,7 +17,9 @@ const CHROMIUM = process.env.VELMORA6_CHROMIUM || "/usr/lib/chromium/chromium";
 // that name (1 when unset), as it scales its own timeouts.
 const TIMEOUT_SCALE = Number(process.env.VELMORA6_TIMEOUT_SCALE || 1);
 if (!Number.isInteger(TIMEOUT_SCALE) || TIMEOUT_SCALE < 1)
-  throw new Error(`VELMORA6_TIMEOUT_SCALE is "${process.env.VELMORA6_TIMEOUT_SCALE}", not a whole number from 1`);
+  throw new Error(
+    `VELMORA6_TIMEOUT_SCALE is "${process.env.VELMORA6_TIMEOUT_SCALE}", not a whole number from 1`,
+  );
 
 export const WIDTH = 640;
 export const HEIGHT = 480;
@@ -28,9 +30,13 @@ export const HEIGHT = 480;
 export async function serve(dir, { page = "index.html" } = {}) {
   if (!existsSync(`${dir}/${page}`))
     throw new Error(`${dir} holds no ${page}: build it with scripts/build-web.sh`);
-  const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "-d", dir, "0"], {
-    stdio: ["ignore", "pipe", "ignore"],
-  });
+  const server = spawn(
+    "python3",
+    ["-u", "-m", "http.server", "--bind", "127.0.0.1", "-d", dir, "0"],
+    {
+      stdio: ["ignore", "pipe", "ignore"],
+    },
+  );
   const port = await new Promise((resolve, reject) => {
     let seen = "";
     server.stdout.on("data", (chunk) => {
@@ -38,7 +44,9 @@ export async function serve(dir, { page = "index.html" } = {}) {
       const found = /port (\d+)/.exec(seen);
       if (found) resolve(found[1]);
     });
-    server.on("exit", () => reject(new Error(`python3 -m http.server ended before serving: ${seen}`)));
+    server.on("exit", () =>
+      reject(new Error(`python3 -m http.server ended before serving: ${seen}`)),
+    );
   });
   return {
     url: `http://127.0.0.1:${port}/`,
@@ -95,7 +103,8 @@ function recordPresents() {
       return original.apply(this, args);
     };
   for (const context of [WebGLRenderingContext, WebGL2RenderingContext])
-    for (const name of ["drawArrays", "drawElements"]) context.prototype[name] = record(context.prototype[name]);
+    for (const name of ["drawArrays", "drawElements"])
+      context.prototype[name] = record(context.prototype[name]);
 }
 
 // Opens URL in a new page, as DEVICE (Playwright's page options: viewport,
@@ -119,12 +128,16 @@ export async function open(browser, url, device = DESKTOP) {
 // drawn the page since: the last of them is on screen. False after `timeoutMs`.
 export async function presented(page, count, timeoutMs) {
   try {
-    await page.waitForFunction((n) => window.velmora6Presents.length >= n, count, { timeout: timeoutMs });
+    await page.waitForFunction((n) => window.velmora6Presents.length >= n, count, {
+      timeout: timeoutMs,
+    });
   } catch (error) {
     if (error.name === "TimeoutError") return false;
     throw error;
   }
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
   return true;
 }
 
@@ -138,9 +151,13 @@ export function presents(page) {
 function classify(png) {
   const { width, height, data } = png;
   const white = new Uint8Array(width * height);
-  let whites = 0, blacks = 0, others = 0;
+  let whites = 0,
+    blacks = 0,
+    others = 0;
   for (let i = 0; i < width * height; ++i) {
-    const r = data[4 * i], g = data[4 * i + 1], b = data[4 * i + 2];
+    const r = data[4 * i],
+      g = data[4 * i + 1],
+      b = data[4 * i + 2];
     if (r === 255 && g === 255 && b === 255) {
       white[i] = 1;
       ++whites;
@@ -170,7 +187,10 @@ export async function screenshot(page) {
 // The golden figure, decoded by the browser's own BMP reader and read back
 // through a screenshot, the same way as the canvas.
 export async function goldenFigure(browser) {
-  const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: 1 });
+  const page = await browser.newPage({
+    viewport: { width: WIDTH, height: HEIGHT },
+    deviceScaleFactor: 1,
+  });
   const bmp = (await readFile(GOLDEN_BMP)).toString("base64");
   await page.setContent(`<body style="margin:0"><img src="data:image/bmp;base64,${bmp}"></body>`);
   const png = await page.locator("img").screenshot();
@@ -240,6 +260,7 @@ export function summary(shot) {
 // The folder scripts/build-web.sh leaves, as the tests are given it.
 export function distFolder() {
   const dist = process.env.VELMORA6_WEB_DIST;
-  if (!dist) throw new Error("VELMORA6_WEB_DIST must name the browser build's folder (build/web/dist)");
+  if (!dist)
+    throw new Error("VELMORA6_WEB_DIST must name the browser build's folder (build/web/dist)");
   return dist;
 }

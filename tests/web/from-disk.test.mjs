@@ -22,14 +22,19 @@ describe("opened from disk", () => {
     const golden = await web.goldenFigure(chromium);
     const run = await web.open(chromium, fromDisk("velmora6-offline.html"));
     let shot;
-    assert.ok(await web.until(async () => (shot = await web.capture(run.page)).whites > 0, 30_000),
-      `nothing drawn within 30 s; the console: ${JSON.stringify(run.console)}`);
+    assert.ok(
+      await web.until(async () => (shot = await web.capture(run.page)).whites > 0, 30_000),
+      `nothing drawn within 30 s; the console: ${JSON.stringify(run.console)}`,
+    );
     const outside = web.difference(shot, golden);
     assert.equal(outside.extra + shot.others, 0, `not a part of the figure: ${web.summary(shot)}`);
     assert.equal(await run.page.title(), "Velmora 6");
     assert.deepEqual(run.console, []);
-    assert.deepEqual(await run.page.evaluate(() => performance.getEntriesByType("resource").map((r) => r.name)), [],
-      "fetched files of its own");
+    assert.deepEqual(
+      await run.page.evaluate(() => performance.getEntriesByType("resource").map((r) => r.name)),
+      [],
+      "fetched files of its own",
+    );
   });
 
   it("index.html says to open velmora6-offline.html", async () => {

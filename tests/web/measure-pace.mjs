@@ -42,9 +42,12 @@ async function firstFrame(run, timeoutMs) {
 // time since the navigation began and the time from it to the 360th.
 async function byPresents(chromium, name, url) {
   const run = await web.open(chromium, url);
-  if (!(await web.presented(run.page, FRAMES, 60_000))) throw new Error(`${name}: not ${FRAMES} frames within 60 s`);
+  if (!(await web.presented(run.page, FRAMES, 60_000)))
+    throw new Error(`${name}: not ${FRAMES} frames within 60 s`);
   const times = await web.presents(run.page);
-  console.log(`${name} ${(times[0] / 1000).toFixed(3)} ${((times[FRAMES - 1] - times[0]) / 1000).toFixed(3)}`);
+  console.log(
+    `${name} ${(times[0] / 1000).toFixed(3)} ${((times[FRAMES - 1] - times[0]) / 1000).toFixed(3)}`,
+  );
   await run.page.close();
 }
 
@@ -56,9 +59,14 @@ try {
   for (let i = 1; i <= Number(runs); ++i) {
     const run = await web.open(chromium, server.url);
     const first = await firstFrame(run, 30_000);
-    const captures = await web.watchUntilComplete(run, golden, { timeoutMs: 60_000, fromMs: 6_500 });
+    const captures = await web.watchUntilComplete(run, golden, {
+      timeoutMs: 60_000,
+      fromMs: 6_500,
+    });
     if (!captures.at(-1).complete || captures.length < 2)
-      throw new Error(`run ${i}: no completion seen between two captures: ${web.summary(captures.at(-1))}`);
+      throw new Error(
+        `run ${i}: no completion seen between two captures: ${web.summary(captures.at(-1))}`,
+      );
     const done = between(captures.at(-2), captures.at(-1));
     console.log(`browser ${(first / 1000).toFixed(3)} ${((done - first) / 1000).toFixed(3)}`);
     await run.page.close();

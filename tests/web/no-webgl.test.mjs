@@ -14,8 +14,10 @@ it("without WebGL, shows the renderer's error line on the page and the console, 
   chromium = await web.launch({ webgl: false });
   const run = await web.open(chromium, server.url);
   const failed = /^Error in CSDL::CreateRenderer : ./;
-  assert.ok(await web.until(() => run.console.some((line) => failed.test(line)), 30_000),
-    `no error line within 30 s; the console: ${JSON.stringify(run.console)}`);
+  assert.ok(
+    await web.until(() => run.console.some((line) => failed.test(line)), 30_000),
+    `no error line within 30 s; the console: ${JSON.stringify(run.console)}`,
+  );
   // Time for anything that would still come.
   await run.page.waitForTimeout(1000);
   assert.equal(run.console.length, 1, `one line only: ${JSON.stringify(run.console)}`);
@@ -26,8 +28,13 @@ it("without WebGL, shows the renderer's error line on the page and the console, 
   assert.ok(await alert.isVisible(), "the error line is not shown");
   const box = await alert.boundingBox();
   const viewport = run.page.viewportSize();
-  assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width && box.y + box.height <= viewport.height,
-    `the error line ${JSON.stringify(box)} is not all inside the ${JSON.stringify(viewport)} viewport`);
+  assert.ok(
+    box.x >= 0 &&
+      box.y >= 0 &&
+      box.x + box.width <= viewport.width &&
+      box.y + box.height <= viewport.height,
+    `the error line ${JSON.stringify(box)} is not all inside the ${JSON.stringify(viewport)} viewport`,
+  );
   assert.equal(await run.page.getByText("Loading").count(), 0, "still says it is loading");
 
   // Under the line, the canvas is untouched.

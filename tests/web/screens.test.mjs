@@ -61,11 +61,15 @@ function differenceFromFigure(shot, golden, box, scale) {
     const i = 4 * (y * shot.width + x);
     return [shot.data[i], shot.data[i + 1], shot.data[i + 2]];
   };
-  const [right, bottom] = [box.x + Math.round(web.WIDTH * scale), box.y + Math.round(web.HEIGHT * scale)];
+  const [right, bottom] = [
+    box.x + Math.round(web.WIDTH * scale),
+    box.y + Math.round(web.HEIGHT * scale),
+  ];
   for (let y = box.y; y < bottom; ++y)
     for (let x = box.x; x < right; ++x) {
       const [r, g, b] = rgb(x, y);
-      if (!(r === g && g === b && (r === 0 || r === 255))) return `device pixel ${x},${y} is ${[r, g, b]}`;
+      if (!(r === g && g === b && (r === 0 || r === 255)))
+        return `device pixel ${x},${y} is ${[r, g, b]}`;
     }
   const whole = Number.isInteger(scale);
   const cell = whole ? Array.from({ length: scale }, (_, k) => k) : [0];
@@ -104,8 +108,10 @@ describe("the figure on every screen", { concurrency: true }, () => {
         viewport: { width: first.width, height: first.height },
       });
       try {
-        assert.ok(await web.presented(run.page, FINISHED, 60_000),
-          `not finished within 60 s; the console: ${JSON.stringify(run.console)}`);
+        assert.ok(
+          await web.presented(run.page, FINISHED, 60_000),
+          `not finished within 60 s; the console: ${JSON.stringify(run.console)}`,
+        );
         for (const { width, height, scale } of sizes) {
           const at = `at ${width} x ${height}`;
           if (width !== first.width || height !== first.height) {
@@ -115,15 +121,26 @@ describe("the figure on every screen", { concurrency: true }, () => {
             assert.ok(await web.presented(run.page, count + 2, 10_000), `${at}: no more frames`);
           }
           const css = await run.page.locator("#canvas").boundingBox();
-          assert.ok(css.x >= 0 && css.y >= 0 && css.x + css.width <= width && css.y + css.height <= height,
-            `${at}: the canvas ${JSON.stringify(css)} is not all inside the viewport`);
+          assert.ok(
+            css.x >= 0 && css.y >= 0 && css.x + css.width <= width && css.y + css.height <= height,
+            `${at}: the canvas ${JSON.stringify(css)} is not all inside the viewport`,
+          );
           const box = { x: Math.round(css.x * ratio), y: Math.round(css.y * ratio) };
-          for (const [shown, canvas] of [[css.width, web.WIDTH], [css.height, web.HEIGHT]])
-            assert.ok(Math.abs(shown * ratio - canvas * scale) <= 1,
+          for (const [shown, canvas] of [
+            [css.width, web.WIDTH],
+            [css.height, web.HEIGHT],
+          ])
+            assert.ok(
+              Math.abs(shown * ratio - canvas * scale) <= 1,
               `${at}: ${(shown * ratio).toFixed(2)} device pixels show ${canvas} canvas pixels, ` +
-                `expected ${(canvas * scale).toFixed(2)}`);
+                `expected ${(canvas * scale).toFixed(2)}`,
+            );
           const shot = await web.screenshot(run.page);
-          assert.deepEqual([shot.width, shot.height], [width * ratio, height * ratio], `${at}: the screenshot's size`);
+          assert.deepEqual(
+            [shot.width, shot.height],
+            [width * ratio, height * ratio],
+            `${at}: the screenshot's size`,
+          );
           assert.equal(differenceFromFigure(shot, golden, box, scale), null, at);
         }
         assert.deepEqual(run.console, []);

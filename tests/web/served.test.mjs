@@ -34,17 +34,25 @@ describe("the page served over http", () => {
   it('is titled "Velmora 6", prints nothing and ends on the golden figure, every pixel', async () => {
     assert.equal(await run.page.title(), "Velmora 6");
     const last = captures.at(-1);
-    assert.ok(last.complete, `no golden figure within 60 s; the last capture: ${web.summary(last)}`);
+    assert.ok(
+      last.complete,
+      `no golden figure within 60 s; the last capture: ${web.summary(last)}`,
+    );
     assert.equal(held.width, web.WIDTH);
     assert.equal(held.height, web.HEIGHT);
-    assert.ok(web.isFigure(held, golden), `a second later: ${web.summary(held)}, ` +
-      JSON.stringify(web.difference(held, golden)));
+    assert.ok(
+      web.isFigure(held, golden),
+      `a second later: ${web.summary(held)}, ` + JSON.stringify(web.difference(held, golden)),
+    );
     assert.deepEqual(run.console, []);
   });
 
   it("says it is loading until its first frame is on screen, and then no more", async () => {
     const status = run.page.locator("#status");
-    assert.equal(await run.page.evaluate(() => window.velmora6StatusAtFirstPresent), "Loading Velmora 6…");
+    assert.equal(
+      await run.page.evaluate(() => window.velmora6StatusAtFirstPresent),
+      "Loading Velmora 6…",
+    );
     assert.equal(await status.isVisible(), false, `still shown: ${await status.textContent()}`);
   });
 
@@ -54,10 +62,16 @@ describe("the page served over http", () => {
   });
 
   it(`transfers at most ${WEIGHT_LIMIT / 1000} kB gzipped`, async () => {
-    const files = await Promise.all(run.responses.map(async (response) => {
-      const body = await response.body();
-      return { url: response.url(), bytes: body.length, gzipped: gzipSync(body, { level: 9 }).length };
-    }));
+    const files = await Promise.all(
+      run.responses.map(async (response) => {
+        const body = await response.body();
+        return {
+          url: response.url(),
+          bytes: body.length,
+          gzipped: gzipSync(body, { level: 9 }).length,
+        };
+      }),
+    );
     const names = files.map((file) => new URL(file.url).pathname).sort();
     assert.deepEqual(names, ["/", "/velmora6.js", "/velmora6.wasm"]);
     const total = files.reduce((sum, file) => sum + file.gzipped, 0);
@@ -68,19 +82,31 @@ describe("the page served over http", () => {
     let previous = null;
     for (const shot of captures) {
       const outside = web.difference(shot, golden);
-      assert.equal(outside.extra, 0, `white outside the figure at ${outside.firstExtra}: ${web.summary(shot)}`);
+      assert.equal(
+        outside.extra,
+        0,
+        `white outside the figure at ${outside.firstExtra}: ${web.summary(shot)}`,
+      );
       assert.equal(shot.others, 0, `not only black and white: ${web.summary(shot)}`);
       if (previous) {
         const lost = web.difference(previous, shot);
-        assert.equal(lost.extra, 0, `${lost.firstExtra} went dark: ${web.summary(previous)}, then ${web.summary(shot)}`);
+        assert.equal(
+          lost.extra,
+          0,
+          `${lost.firstExtra} went dark: ${web.summary(previous)}, then ${web.summary(shot)}`,
+        );
       }
       previous = shot;
     }
     // Seen while it grew, not only at its ends.
-    const growing = new Set(captures.filter((shot) => shot.whites > 0 && !shot.complete).map((shot) => shot.whites));
+    const growing = new Set(
+      captures.filter((shot) => shot.whites > 0 && !shot.complete).map((shot) => shot.whites),
+    );
     assert.ok(growing.size >= 10, `only ${growing.size} different part-drawn captures`);
     const lastIncomplete = captures.at(-2);
-    assert.ok(lastIncomplete.asked >= PURE_DELAY_MS,
-      `complete too soon: still incomplete only in a capture asked for at ${lastIncomplete.asked.toFixed(0)} ms`);
+    assert.ok(
+      lastIncomplete.asked >= PURE_DELAY_MS,
+      `complete too soon: still incomplete only in a capture asked for at ${lastIncomplete.asked.toFixed(0)} ms`,
+    );
   });
 });
