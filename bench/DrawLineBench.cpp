@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // Nanoseconds per pixel of CScreen::DrawLine on four fixed workloads in a
 // 640 x 480 buffer, each measured beside two references on the very same
 // segments:

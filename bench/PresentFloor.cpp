@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The pace floor of the program's frames: the same window, renderer and
 // texture as the program's, and the same frame (the whole buffer uploaded,
 // copied over the window, presented, then a 20 ms delay), 360 times, with

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 """Reads the pace meters' lines, `<platform> <first frame s> <animation s>`,
 and prints each platform's medians beside the 20 ms delays that the frames
 after the first wait (359 of them, 7.18 s), and their ratio. Where a platform

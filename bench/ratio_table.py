@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 """Ratio table from velmora6_bench JSON (run with repetitions).
 
 Per workload, from the medians of the per_px counter:

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # The hardening a distribution builds a desktop program with, each part only
 # where the toolchain takes it. tests/release reads it back from the binary.
 #

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # What a Linux desktop and a Debian package expect beside the program, made
 # from the project's own sources and installed with it: the package's
 # extended description; the machine-readable copyright file and the changelog

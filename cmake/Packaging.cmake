@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # What `cmake --install` puts where, and the package CPack makes of it:
 # on Windows a zip of the program with SDL2.dll beside it; for the browser the
 # page's folder; elsewhere the usual Unix tree, and on Linux a Debian package.

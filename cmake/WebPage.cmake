@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # The browser build (Emscripten). Included before any target exists, so that
 # the size options reach every object of the build.
 #

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (package
 # g++-mingw-w64-x86-64-win32): Win32 threads, so no winpthread DLL to ship.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // Usage: velmora6_icon OUTPUT.svg SIZE
 // Writes the program's icon: the finished figure in white on a black rounded
 // square, as SVG. Each curve is a polyline through the very pixels the program

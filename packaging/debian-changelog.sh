@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: debian-changelog.sh CHANGELOG.md PACKAGE MAINTAINER OUTPUT
 # Writes CHANGELOG.md as the Debian changelog of a native package, which is
 # what Debian's tools parse usr/share/doc/PACKAGE/changelog.gz as: one entry

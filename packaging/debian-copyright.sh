@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: debian-copyright.sh LICENSE NAME CONTACT OUTPUT
 # Writes Debian's machine-readable copyright file (format 1.0) for the whole
 # source from the project's MIT LICENSE: the holders from its "Copyright (c)"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Runs the line drawing benchmark and prints, per workload, the median
 # nanoseconds per pixel and the two ratios (SDL / ours, ours / store floor).
 #

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Captures the finished figure from the program's real window on a private
 # Xvfb server and writes it as the end-to-end tests' golden image, a 1-bit BMP.
 #

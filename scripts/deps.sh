@@ -1,4 +1,7 @@
 # shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Sourced by the other scripts: installs the Debian/Ubuntu packages named in
 # its arguments that are missing, with sudo when not root. On other systems it
 # names what to install and stops.

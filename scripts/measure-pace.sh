@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Times the animation as a user sees it, from the first frame on screen to the
 # finished figure, on the three platforms in one run: the Linux program in a
 # window under Xvfb, the Windows program under Wine, and the page in headless

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: bash scripts/release.sh [--allow-dirty]
 #
 # Makes every file a user downloads, from the committed tree: installs what is

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds the release program and opens its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."

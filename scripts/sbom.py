@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 """Usage: sbom.py PACKAGE VERSION OUTPUT
 
 Writes a CycloneDX 1.5 JSON bill of materials for one release file: the

@@ -1,4 +1,7 @@
 # shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Sourced, after deps.sh, by the cross-build scripts: SDL2 for another
 # target, built from Debian's own source package of the very version the Linux build links, once
 # per machine and toolchain, into a cache outside the source tree.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, then lints and builds, and runs every test headless:
 #  - the workflows' lint (scripts/lint.sh);
 #  - the release build's checks on what ships (label release): the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The harness itself: a child that silently lost an argument or a variable
 // would make the tests above pass for the wrong reason.
 #include "ChildProcess.h"

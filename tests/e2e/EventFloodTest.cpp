@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // Ten thousand pointer motions queued at once in the hold phase: the program
 // takes one event per pass, so it reaches the close request behind them only
 // after 10,000 passes, and its memory must not grow while it drains them.

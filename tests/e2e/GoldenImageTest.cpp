@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The golden image the other tests compare with is itself checked, so that a
 // bad capture cannot pass for the figure.
 #include "ProgramRun.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The program with no display: SDL's dummy driver saves every presented
 // frame, so the whole run can be read back frame by frame.
 #include "PictureAssertions.h"

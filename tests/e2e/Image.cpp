@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 #include "Image.h"
 
 #include <SDL.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The pixel checks every end-to-end test leans on: one that could not fail
 // would let any picture pass.
 #include "Image.h"

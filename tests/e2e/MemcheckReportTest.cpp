@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // Reading Memcheck's XML: a reader that dropped records or frames would let
 // the Valgrind run pass whatever it found.
 #include "MemcheckReport.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // Measures the animation in a real window on a private Xvfb, as a user sees
 // it: from the first frame on screen to the finished figure. Prints
 //   <platform> <seconds to the first frame> <seconds from it to the figure>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The hold phase left running for minutes, headless: a pass that kept a
 // little memory each time would show here long before a user noticed.
 #include "ProcessInfo.h"

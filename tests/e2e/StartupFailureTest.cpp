@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // SDL failing to start: the program says where and why in one line on
 // standard output and exits with 1.
 #include "NamedCase.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The one knob for a slow machine: a wrong reading would stretch or cut every
 // wait of the tests without a word.
 #include "Timeout.h"

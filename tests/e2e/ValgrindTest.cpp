@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The whole program under Valgrind's Memcheck, headless: every read, write
 // and free of the animation, the hold phase and the release checked, and
 // every block still allocated at the end traced back to who allocated it.

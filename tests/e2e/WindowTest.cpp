@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The program in a real window on a private X server, looked at and closed
 // from outside the way a user and a window manager would.
 #include "PictureAssertions.h"

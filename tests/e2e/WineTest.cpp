@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The Windows program under Wine, in a real X window on a private Xvfb: the
 // same window, figure, close and failure line as the Linux program.
 #include "Wine.h"

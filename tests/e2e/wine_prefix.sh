@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: wine_prefix.sh WINE WINESERVER NAME=VALUE...
 # Makes the Wine prefix that the Windows tests run in, unless a complete one
 # is there already: `wineboot --init` takes about 15 s. The NAME=VALUE pairs

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // CSDL and CScreen against the real SDL on its dummy video driver.
 
 #include "platform/CSDL.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // Usage: velmora6_check_figure FRAME.bmp
 // Whether a saved frame shows the finished figure: the window's size, the
 // figure's count of white pixels, every other pixel black, and every pixel

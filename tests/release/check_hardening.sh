@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: check_hardening.sh BINARY
 # Reads the binary's ELF headers and fails unless it carries what a hardened
 # Debian desktop program does: a position-independent executable, full RELRO

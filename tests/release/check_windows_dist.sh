@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: check_windows_dist.sh DIST_DIR ZIP
 # The Windows folder and its zip as they ship: velmora6.exe, SDL2.dll, LICENSE
 # and README.md, nothing else; both binaries stripped; the exe a 64-bit console program (so the error

@@ -1,4 +1,7 @@
 # shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Sourced by the release checks: failure reporting, a scratch directory that
 # goes away on exit, `cmake --install` into a fresh prefix, a desktop entry
 # checked as a desktop checks it, and the Debian package made by CPack.

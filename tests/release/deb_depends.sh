@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: deb_depends.sh CPACK CPACK_CONFIG
 # Makes the Debian package in a scratch directory and reads it back: Depends,
 # worked out from the libraries the program links, must name SDL2's runtime

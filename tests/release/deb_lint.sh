@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: deb_lint.sh CPACK CPACK_CONFIG VERSION
 # Makes the Debian package and puts it through the checkers a distribution
 # runs, each of which must find no error and no warning (their lesser notes

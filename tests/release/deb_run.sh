@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: deb_run.sh DEB CHECK_FIGURE
 # Unpacks the Debian package as released into a scratch root and runs the
 # program from there headless, as run_headless (headless_run.sh) tells: it

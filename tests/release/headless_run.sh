@@ -1,4 +1,7 @@
 # shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # shellcheck disable=SC2154 # scratch and cleanup_pid come from common.sh
 # Sourced by the checks that run a shipped program (after common.sh).
 #

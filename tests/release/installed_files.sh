@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: installed_files.sh CMAKE BUILD_DIR
 # `cmake --install` into a fresh prefix must give the program in bin/ and a
 # desktop entry in share/applications that desktop-file-validate accepts

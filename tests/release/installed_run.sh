@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: installed_run.sh CMAKE BUILD_DIR CHECK_FIGURE
 # Installs into a fresh prefix and runs the INSTALLED program headless, as
 # run_headless (headless_run.sh) tells: it must draw the finished figure and

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: plain_configure.sh CMAKE SOURCE_DIR
 # What a packager or a new user does: a plain configure and build with
 # neither GoogleTest, Google Benchmark nor X11 to be found must still build

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: release_files.sh RELEASE_DIR VERSION
 # The release folder as scripts/release.sh leaves it: the source archive, the
 # three packages, a bill of materials for each package and SHA256SUMS, all

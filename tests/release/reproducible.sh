@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: reproducible.sh RELEASE_DIR
 # Builds the release of RELEASE_DIR's commit a second time, as someone else
 # would: in a fresh clone in another folder, later, under another umask, time

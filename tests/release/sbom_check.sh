@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: sbom_check.sh RELEASE_DIR PACKAGES_DIR
 # Checks each bill of materials in the release folder with validate_sbom.mjs
 # (CycloneDX's own validator, from the npm packages pinned in PACKAGES_DIR),

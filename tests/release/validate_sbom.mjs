@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // Usage: node validate_sbom.mjs RELEASE_DIR PACKAGES_DIR SDL2_VERSION CONTENTS
 // Each bill of materials in the release folder (*.cdx.json) must pass
 // CycloneDX's own JSON schema validator (strict: no field the format does not

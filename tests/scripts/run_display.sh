@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
 # Usage: run_display.sh SOURCE_DIR
 # scripts/run.sh on a machine with no display must stop at once, exit
 # non-zero and say on stderr how to get one, before it installs or builds

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A recording stand-in for the SDL functions the program calls. Test binaries

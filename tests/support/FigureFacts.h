@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What is known of the window, the run and the figure, for the tests at every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The browser build as a visitor sees it: the page served on loopback, opened
 // in the system's headless Chromium (no GPU: WebGL runs on SwiftShader), and
 // the canvas read back from screenshots of its element, as it is shown.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The pages opened straight from disk (file://), where the browser fetches
 // nothing: the one-file page runs; the hosted page, which would have to fetch
 // its WebAssembly, says which file to open instead.

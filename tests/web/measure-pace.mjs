@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // Measures the page's animation in headless Chromium as a user sees it: from
 // the first frame on the canvas to the finished figure. Prints, for each run,
 //   browser <seconds to the first frame> <seconds from it to the figure>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The page in a browser that offers no WebGL: the renderer cannot be created.
 import assert from "node:assert/strict";
 import { after, it } from "node:test";

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The finished figure on screens of every kind, as Chromium's device
 // emulation shows the served page: the whole canvas inside the viewport, at
 // the scale that fits, every golden pixel there, and nothing smoothed.

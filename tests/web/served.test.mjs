@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
 // The page served over http, watched from its first frame to the figure it
 // holds at the end.
 import assert from "node:assert/strict";
