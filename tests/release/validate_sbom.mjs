@@ -51,9 +51,12 @@ for (const name of bills.sort()) {
     continue;
   }
   const packageName = name.slice(0, -".cdx.json".length);
-  const digest = createHash("sha256").update(readFileSync(join(dir, packageName))).digest("hex");
+  const digest = createHash("sha256")
+    .update(readFileSync(join(dir, packageName)))
+    .digest("hex");
   const described = (bill.metadata.component.hashes ?? []).find((h) => h.alg === "SHA-256");
-  if (described?.content !== digest) fail(name, `does not describe ${packageName} (sha256 ${digest})`);
+  if (described?.content !== digest)
+    fail(name, `does not describe ${packageName} (sha256 ${digest})`);
 
   const components = [...allComponents(bill.components)];
   const files = new Set(components.filter((c) => c.type === "file").map((c) => c.name));
@@ -65,6 +68,9 @@ for (const name of bills.sort()) {
   const expression = sdl2?.licenses?.[0]?.expression;
   if (!sdl2 || !sdl2.version.startsWith(sdl2Version) || expression !== "Zlib")
     fail(name, `names no SDL2 ${sdl2Version} under Zlib: ${JSON.stringify(sdl2)}`);
-  if (failures === failuresBefore) console.log(`ok      ${name}: valid CycloneDX ${bill.specVersion}, ${files.size} files, ${sdl2.name} ${sdl2.version} (${expression})`);
+  if (failures === failuresBefore)
+    console.log(
+      `ok      ${name}: valid CycloneDX ${bill.specVersion}, ${files.size} files, ${sdl2.name} ${sdl2.version} (${expression})`,
+    );
 }
 process.exit(failures === 0 ? 0 : 1);
