@@ -13,6 +13,7 @@ source "$(dirname "$0")/common.sh"
 dir=$1 packages=$2
 need_tool node nodejs
 need_tool dpkg-deb dpkg
+need_tool unzip unzip
 [ -d "$packages/node_modules/@cyclonedx/cyclonedx-library" ] ||
     fail "no CycloneDX validator in $packages/node_modules: run npm ci there"
 
@@ -20,16 +21,29 @@ sdl2=$(dpkg-query -W -f='${Version}' libsdl2-dev) || fail "libsdl2-dev is not in
 sdl2=${sdl2#*:}
 sdl2=${sdl2%%[-+~]*}
 
-# What each package holds, as paths the bills name: the .deb's from its root,
-# a zip's below its one top folder.
+# What each package holds, as paths the bills name (the .deb's from its root, a
+# zip's below its one top folder) with their SHA-256: each package unpacked by
+# its own tool and hashed by sha256sum, apart from how the bills were written.
 contents=$scratch/contents
+hash_files() { # PACKAGE_NAME ROOT
+    local name=$1
+    (cd "$2" && find . -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0r sha256sum --) |
+        sed -E "s|^([0-9a-f]{64})  (.*)\$|$name\t\2\t\1|" >>"$contents"
+}
 shopt -s nullglob
-for deb in "$dir"/*.deb; do
-    dpkg-deb --fsys-tarfile "$deb" | tar -tv | sed -nE 's|^-.* \./(.*)$|\1|p' |
-        sed "s|^|$(basename "$deb")\t|" >>"$contents"
-done
-for zip in "$dir"/*.zip; do
-    unzip -Z1 "$zip" | grep -v '/$' | sed -E "s|^[^/]+/|$(basename "$zip")\t|" >>"$contents"
+for package in "$dir"/*.deb "$dir"/*.zip; do
+    unpacked=$scratch/unpacked/$(basename "$package")
+    mkdir -p "$unpacked"
+    case $package in
+    *.deb) dpkg-deb --extract "$package" "$unpacked" ;;
+    *.zip)
+        unzip -q "$package" -d "$unpacked"
+        tops=("$unpacked"/*)
+        [ ${#tops[@]} -eq 1 ] || fail "$(basename "$package") does not unpack to one folder"
+        unpacked=${tops[0]}
+        ;;
+    esac
+    hash_files "$(basename "$package")" "$unpacked"
 done
 shopt -u nullglob
 node "$(dirname "$0")/validate_sbom.mjs" "$dir" "$packages" "$sdl2" "$contents"

@@ -4,9 +4,10 @@
 // Usage: node validate_sbom.mjs RELEASE_DIR PACKAGES_DIR SDL2_VERSION CONTENTS
 // Each bill of materials in the release folder (*.cdx.json) must pass
 // CycloneDX's own JSON schema validator (strict: no field the format does not
-// define), describe the very package beside it (its SHA-256), list a file
-// component for every file that CONTENTS ("PACKAGE<TAB>PATH" lines) says the
-// package holds, and name SDL2 at SDL2_VERSION under the zlib licence.
+// define), describe the very package beside it (its SHA-256), list exactly the
+// files that CONTENTS ("PACKAGE<TAB>PATH<TAB>SHA-256" lines) says the package
+// holds, each as a file component with that SHA-256, and name SDL2 at
+// SDL2_VERSION under the zlib licence.
 // PACKAGES_DIR holds the package.json whose node_modules has the validator.
 import { createHash } from "node:crypto";
 import { readFileSync, readdirSync } from "node:fs";
@@ -20,8 +21,8 @@ if (!contentsFile) {
 }
 const contents = new Map();
 for (const line of readFileSync(contentsFile, "utf8").split("\n").filter(Boolean)) {
-  const [packageName, path] = line.split("\t");
-  contents.set(packageName, [...(contents.get(packageName) ?? []), path]);
+  const [packageName, path, digest] = line.split("\t");
+  contents.set(packageName, new Map(contents.get(packageName)).set(path, digest));
 }
 const require = createRequire(resolve(packagesDir, "package.json"));
 const { Validation } = require("@cyclonedx/cyclonedx-library");
@@ -59,10 +60,19 @@ for (const name of bills.sort()) {
     fail(name, `does not describe ${packageName} (sha256 ${digest})`);
 
   const components = [...allComponents(bill.components)];
-  const files = new Set(components.filter((c) => c.type === "file").map((c) => c.name));
-  const held = contents.get(packageName) ?? [];
-  if (held.length === 0) fail(name, `${packageName} holds no file`);
-  for (const path of held) if (!files.has(path)) fail(name, `lists no file ${path}`);
+  const files = new Map(
+    components
+      .filter((c) => c.type === "file")
+      .map((c) => [c.name, c.hashes?.find((h) => h.alg === "SHA-256")?.content]),
+  );
+  const held = contents.get(packageName) ?? new Map();
+  if (held.size === 0) fail(name, `${packageName} holds no file`);
+  for (const [path, digest] of held)
+    if (!files.has(path)) fail(name, `lists no file ${path}`);
+    else if (files.get(path) !== digest)
+      fail(name, `gives ${path} the SHA-256 ${files.get(path)}, not ${digest}`);
+  for (const path of files.keys())
+    if (!held.has(path)) fail(name, `lists ${path}, which ${packageName} does not hold`);
 
   const sdl2 = components.find((c) => c.name === "SDL2" || c.name === "libsdl2-2.0-0");
   const expression = sdl2?.licenses?.[0]?.expression;
