@@ -5,15 +5,13 @@
 # Usage: sbom_check.sh RELEASE_DIR PACKAGES_DIR
 # Checks each bill of materials in the release folder with validate_sbom.mjs
 # (CycloneDX's own validator, from the npm packages pinned in PACKAGES_DIR),
-# against the files each package really holds and the SDL2 version this
-# machine builds with (its libsdl2-dev).
+# against the files each package really holds, the packages each .deb depends
+# on, and the SDL2 version this machine builds with (its libsdl2-dev).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR"
 dir=$1 packages=$2
 need_tool node nodejs
-need_tool dpkg-deb dpkg
-need_tool unzip unzip
 [ -d "$packages/node_modules/@cyclonedx/cyclonedx-library" ] ||
     fail "no CycloneDX validator in $packages/node_modules: run npm ci there"
 
@@ -32,18 +30,17 @@ hash_files() { # PACKAGE_NAME ROOT
 }
 shopt -s nullglob
 for package in "$dir"/*.deb "$dir"/*.zip; do
-    unpacked=$scratch/unpacked/$(basename "$package")
-    mkdir -p "$unpacked"
-    case $package in
-    *.deb) dpkg-deb --extract "$package" "$unpacked" ;;
-    *.zip)
-        unzip -q "$package" -d "$unpacked"
-        tops=("$unpacked"/*)
-        [ ${#tops[@]} -eq 1 ] || fail "$(basename "$package") does not unpack to one folder"
-        unpacked=${tops[0]}
-        ;;
-    esac
+    unpack_package "$package" "$scratch/unpacked/$(basename "$package")"
     hash_files "$(basename "$package")" "$unpacked"
 done
+# What each .deb depends on, at the version this machine has of it.
+depends=$scratch/depends
+touch "$depends"
+for deb in "$dir"/*.deb; do
+    for name in $(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed -E 's/^ *([a-z0-9][a-z0-9+.-]*).*/\1/'); do
+        version=$(dpkg-query -W -f='${Version}' "$name") || fail "$(basename "$deb") depends on $name, which is not installed"
+        printf '%s\t%s\t%s\n' "$(basename "$deb")" "$name" "$version" >>"$depends"
+    done
+done
 shopt -u nullglob
-node "$(dirname "$0")/validate_sbom.mjs" "$dir" "$packages" "$sdl2" "$contents"
+node "$(dirname "$0")/validate_sbom.mjs" "$dir" "$packages" "$sdl2" "$contents" "$depends"

@@ -2,14 +2,15 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-"""Usage: zip_members.py RELEASE_DIR
+"""Usage: archive_members.py RELEASE_DIR
 
-Every zip in the release folder holds its members as the same commit gives
-them on any machine: sorted by name, each stamped with the commit's time
-(SOURCE_DATE_EPOCH: the time of the commit that the folder's source archive
-records), and with Unix modes that depend on nothing but the member's kind:
-0755 for folders and for the Windows binaries (.exe, .dll), 0644 for every
-other file.
+Every archive in the release folder stamps each of its members with the
+commit's time (SOURCE_DATE_EPOCH: the time of the commit that the folder's
+source archive records): the source archive's members, each .deb's own
+members and those of its control and data archives, and each zip's. A zip
+also holds its members sorted by name, with Unix modes that depend on nothing
+but the member's kind: 0755 for folders and for the Windows binaries (.exe,
+.dll), 0644 for every other file.
 
 A zip keeps a member's time twice: as a DOS date and time, local time at a
 two-second step (the release is made with TZ=UTC, so it is the UTC time), and
@@ -20,11 +21,13 @@ order, so the order is checked as such, not only by building twice.
 
 import glob
 import gzip
+import io
 import os
 import stat
 import struct
 import subprocess
 import sys
+import tarfile
 import time
 import zipfile
 
@@ -59,7 +62,36 @@ def extended_mtime(extra):
     return None
 
 
-def faults(path, epoch):
+def tar_faults(data, epoch, where):
+    """The members of the tar archive DATA (compressed or not) at another time."""
+    with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+        return [f"{where}{member.name}: time {member.mtime}, not {epoch}"
+                for member in archive if member.mtime != epoch]
+
+
+def ar_times(data):
+    """Name and time of each member of the ar archive DATA (a .deb)."""
+    pos = 8  # after "!<arch>\n"
+    while pos + 60 <= len(data):
+        header = data[pos:pos + 60]
+        size = int(header[48:58])
+        yield header[0:16].decode().strip().rstrip("/"), int(header[16:28])
+        pos += 60 + size + size % 2
+
+
+def deb_faults(path, epoch):
+    """What is wrong with the times in the .deb at PATH, in words."""
+    with open(path, "rb") as stream:
+        data = stream.read()
+    found = [f"{name}: time {mtime}, not {epoch}"
+             for name, mtime in ar_times(data) if mtime != epoch]
+    for part in ("--ctrl-tarfile", "--fsys-tarfile"):
+        tar = subprocess.run(["dpkg-deb", part, path], check=True, capture_output=True).stdout
+        found += tar_faults(tar, epoch, f"dpkg-deb {part}: ")
+    return found
+
+
+def zip_faults(path, epoch):
     """What is wrong with the zip's members, in words."""
     dos_time = time.gmtime(epoch - epoch % 2)[:6]
     found = []
@@ -85,7 +117,17 @@ def faults(path, epoch):
         expected = kind | (0o755 if executable else 0o644)
         if mode != expected:
             found.append(f"{name}: mode {mode:o}, not {expected:o}")
-    return names, found
+    return found
+
+
+def faults(path, epoch):
+    """What is wrong with the archive at PATH, in words."""
+    if path.endswith(".zip"):
+        return zip_faults(path, epoch)
+    if path.endswith(".deb"):
+        return deb_faults(path, epoch)
+    with open(path, "rb") as stream:
+        return tar_faults(stream.read(), epoch, "")
 
 
 def main():
@@ -93,18 +135,18 @@ def main():
         sys.exit(__doc__.splitlines()[0])
     folder = sys.argv[1]
     commit, epoch = release_time(folder)
-    zips = sorted(glob.glob(os.path.join(folder, "*.zip")))
-    if not zips:
-        sys.exit(f"FAIL: no zip in {folder}")
+    archives = sorted(path for pattern in ("*.zip", "*.deb", "*.tar.gz")
+                      for path in glob.glob(os.path.join(folder, pattern)))
+    if not archives:
+        sys.exit(f"FAIL: no archive in {folder}")
     failed = False
-    for path in zips:
-        names, found = faults(path, epoch)
+    for path in archives:
+        found = faults(path, epoch)
         for fault in found:
             print(f"FAIL: {os.path.basename(path)}: {fault}", file=sys.stderr)
         failed = failed or bool(found)
         if not found:
-            print(f"ok      {os.path.basename(path)}: {len(names)} members sorted, "
-                  f"at {epoch} (commit {commit[:12]}), modes 0755 and 0644")
+            print(f"ok      {os.path.basename(path)}: as built from {commit[:12]} at {epoch}")
     sys.exit(1 if failed else 0)
 
 
