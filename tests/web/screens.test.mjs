@@ -108,15 +108,21 @@ function differenceFromFigure(shot, golden, box, scale) {
   return null;
 }
 
-// Where the canvas is, in CSS pixels of the viewport, and how far the page
-// scrolls.
+// Where the canvas is, in CSS pixels of the viewport; how far the page
+// scrolls; and whether its visitor may scroll it, on each axis: the window
+// scrolls as the root element's overflow says, or the body's where the
+// root's is visible.
 function layout(page) {
   return page.evaluate(() => {
     const room = document.documentElement;
     const canvas = document.getElementById("canvas").getBoundingClientRect();
+    const root = getComputedStyle(room);
+    const shown = root.overflow === "visible" ? getComputedStyle(document.body) : root;
+    const scrollable = (overflow) => overflow === "auto" || overflow === "scroll";
     return {
       canvas: { x: canvas.x, y: canvas.y, width: canvas.width, height: canvas.height },
       scrolls: { x: room.scrollWidth - room.clientWidth, y: room.scrollHeight - room.clientHeight },
+      scrollable: { x: scrollable(shown.overflowX), y: scrollable(shown.overflowY) },
     };
   });
 }
@@ -200,9 +206,17 @@ describe("the figure on every screen", { concurrency: true }, () => {
               );
             await compare(css);
           } else {
-            // Larger than the window: the page scrolls, and scrolled to each
-            // end it shows one corner of the canvas, so that a window at
-            // least half the canvas's size has shown all of it.
+            // Larger than the window: the visitor may scroll the page, and
+            // scrolled to each end it shows one corner of the canvas, so that
+            // a window at least half the canvas's size has shown all of it.
+            // (Over the canvas, SDL takes the mouse wheel and the keys; the
+            // scroll bars remain.)
+            for (const axis of ["x", "y"])
+              assert.ok(
+                fitted.scrolls[axis] === 0 || fitted.scrollable[axis],
+                `${at}: the page reaches ${fitted.scrolls[axis]} CSS pixels beyond the window ` +
+                  `along ${axis}, but its visitor may not scroll there`,
+              );
             for (const [end, shows] of [
               [0, (view) => view.x >= 0 && view.y >= 0],
               [1, (view) => view.x + view.width <= width && view.y + view.height <= height],
