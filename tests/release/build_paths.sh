@@ -11,6 +11,7 @@
 # and in assertions' file names.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+need_tool strings binutils
 [ $# -eq 1 ] || fail "usage: $0 RELEASE_DIR"
 [ -d "$1" ] || fail "$1: no such folder (bash scripts/release.sh makes it)"
 dir=$(cd "$1" && pwd)
@@ -30,7 +31,7 @@ for package in "${packages[@]}"; do
         for folder in "$build_tree" "$cache"; do
             if grep -qaF -- "$folder" "$file"; then
                 echo "FAIL: $name: ${file#"$scratch/$name/"} names $folder:" >&2
-                grep -aoF -- "$folder" "$file" | head -n 1 >&2
+                strings -n 8 "$file" | grep -F -- "$folder" | head -n 1 | cut -c1-200 >&2
                 found=$((found + 1))
             fi
         done
