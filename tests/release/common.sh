@@ -4,7 +4,8 @@
 
 # Sourced by the release checks: failure reporting, a scratch directory that
 # goes away on exit, `cmake --install` into a fresh prefix, a desktop entry
-# checked as a desktop checks it, and the Debian package made by CPack.
+# checked as a desktop checks it, the Debian package made by CPack, and a
+# released package unpacked.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -54,4 +55,28 @@ make_deb() { # CPACK CPACK_CONFIG; sets deb to the package's path
     [ ${#debs[@]} -eq 1 ] || fail "expected one .deb, cpack made ${#debs[@]}"
     # shellcheck disable=SC2034 # read by the script that called make_deb
     deb=${debs[0]}
+}
+
+# Unpacks a released package (a .deb's files, or a zip) into DIR with its own
+# tool, and sets unpacked to the folder its files are below: the .deb's root,
+# or the zip's one top folder.
+unpack_package() { # PACKAGE DIR
+    need_tool dpkg-deb dpkg
+    need_tool unzip unzip
+    mkdir -p "$2"
+    case $1 in
+    *.deb) dpkg-deb --extract "$1" "$2" ;;
+    *.zip) unzip -q "$1" -d "$2" ;;
+    *) fail "$1 is no package" ;;
+    esac
+    local root=$2
+    if [[ $1 == *.zip ]]; then
+        local folders=("$2"/*)
+        if [ ${#folders[@]} -ne 1 ] || [ ! -d "${folders[0]}" ]; then
+            fail "$(basename "$1") does not unpack to one folder"
+        fi
+        root=${folders[0]}
+    fi
+    # shellcheck disable=SC2034 # read by the script that called unpack_package
+    unpacked=$root
 }

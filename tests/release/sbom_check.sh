@@ -5,14 +5,13 @@
 # Usage: sbom_check.sh RELEASE_DIR PACKAGES_DIR
 # Checks each bill of materials in the release folder with validate_sbom.mjs
 # (CycloneDX's own validator, from the npm packages pinned in PACKAGES_DIR),
-# against the files each package really holds and the SDL2 version this
-# machine builds with (its libsdl2-dev).
+# against the files each package really holds, the packages each .deb depends
+# on, and the SDL2 version this machine builds with (its libsdl2-dev).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR"
 dir=$1 packages=$2
 need_tool node nodejs
-need_tool dpkg-deb dpkg
 [ -d "$packages/node_modules/@cyclonedx/cyclonedx-library" ] ||
     fail "no CycloneDX validator in $packages/node_modules: run npm ci there"
 
@@ -20,16 +19,28 @@ sdl2=$(dpkg-query -W -f='${Version}' libsdl2-dev) || fail "libsdl2-dev is not in
 sdl2=${sdl2#*:}
 sdl2=${sdl2%%[-+~]*}
 
-# What each package holds, as paths the bills name: the .deb's from its root,
-# a zip's below its one top folder.
+# What each package holds, as paths the bills name (the .deb's from its root, a
+# zip's below its one top folder) with their SHA-256: each package unpacked by
+# its own tool and hashed by sha256sum, apart from how the bills were written.
 contents=$scratch/contents
+hash_files() { # PACKAGE_NAME ROOT
+    local name=$1
+    (cd "$2" && find . -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0r sha256sum --) |
+        sed -E "s|^([0-9a-f]{64})  (.*)\$|$name\t\2\t\1|" >>"$contents"
+}
 shopt -s nullglob
-for deb in "$dir"/*.deb; do
-    dpkg-deb --fsys-tarfile "$deb" | tar -tv | sed -nE 's|^-.* \./(.*)$|\1|p' |
-        sed "s|^|$(basename "$deb")\t|" >>"$contents"
+for package in "$dir"/*.deb "$dir"/*.zip; do
+    unpack_package "$package" "$scratch/unpacked/$(basename "$package")"
+    hash_files "$(basename "$package")" "$unpacked"
 done
-for zip in "$dir"/*.zip; do
-    unzip -Z1 "$zip" | grep -v '/$' | sed -E "s|^[^/]+/|$(basename "$zip")\t|" >>"$contents"
+# What each .deb depends on, at the version this machine has of it.
+depends=$scratch/depends
+touch "$depends"
+for deb in "$dir"/*.deb; do
+    for name in $(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed -E 's/^ *([a-z0-9][a-z0-9+.-]*).*/\1/'); do
+        version=$(dpkg-query -W -f='${Version}' "$name") || fail "$(basename "$deb") depends on $name, which is not installed"
+        printf '%s\t%s\t%s\n' "$(basename "$deb")" "$name" "$version" >>"$depends"
+    done
 done
 shopt -u nullglob
-node "$(dirname "$0")/validate_sbom.mjs" "$dir" "$packages" "$sdl2" "$contents"
+node "$(dirname "$0")/validate_sbom.mjs" "$dir" "$packages" "$sdl2" "$contents" "$depends"

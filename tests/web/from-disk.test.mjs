@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 // SPDX-License-Identifier: MIT
 
-// The pages opened straight from disk (file://), where the browser fetches
-// nothing: the one-file page runs; the hosted page, which would have to fetch
-// its WebAssembly, says which file to open instead.
+// The folder as it ships, and its pages opened straight from disk (file://),
+// where the browser fetches nothing: the one-file page runs; the hosted page,
+// which would have to fetch its WebAssembly, says which file to open instead.
 import assert from "node:assert/strict";
+import { readdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, it } from "node:test";
@@ -19,6 +20,16 @@ describe("opened from disk", () => {
   });
   after(async () => {
     await chromium?.close();
+  });
+
+  it("the folder holds the two pages, what the hosted one loads, and LICENSE", () => {
+    assert.deepEqual(readdirSync(web.distFolder()).sort(), [
+      "LICENSE",
+      "index.html",
+      "velmora6-offline.html",
+      "velmora6.js",
+      "velmora6.wasm",
+    ]);
   });
 
   it("velmora6-offline.html runs: the figure starts to grow, within the golden figure", async () => {

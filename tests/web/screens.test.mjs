@@ -14,7 +14,11 @@ const PHONE = { isMobile: true, hasTouch: true };
 // same page resized (a phone turned, a desktop window changed). `scale` is
 // device pixels per canvas pixel: below a device pixel ratio of 2, the largest
 // whole number that fits; from 2 on, all that fits in whole blocks of 4 x 3
-// CSS pixels (on the upright phone, 97 blocks: 388 x 291).
+// CSS pixels (on the upright phone, 97 blocks: 388 x 291). Where the screen
+// has 640 x 480 device pixels, the scale is at least 1 even in a smaller
+// window, which then scrolls; only on a screen smaller than that does the
+// figure shrink. The screen is the window's size unless `screen` says
+// otherwise, and a resize makes it the new size (so does Playwright).
 const DEVICES = [
   {
     name: "phone at ratio 3, upright then turned",
@@ -30,13 +34,19 @@ const DEVICES = [
     sizes: [{ width: 320, height: 568, scale: 1 }],
   },
   {
-    name: "desktop at ratio 1, full HD, then 4K, then 1024 x 768",
+    name: "desktop at ratio 1, full HD, then 4K, then 1024 x 768, then a 600 x 420 screen",
     device: { deviceScaleFactor: 1 },
     sizes: [
       { width: 1920, height: 1080, scale: 2 },
       { width: 3840, height: 2160, scale: 4 },
       { width: 1024, height: 768, scale: 1 },
+      { width: 600, height: 420, scale: 420 / 480 },
     ],
+  },
+  {
+    name: "a 500 x 400 window on a full HD screen at ratio 1",
+    device: { deviceScaleFactor: 1, screen: { width: 1920, height: 1080 } },
+    sizes: [{ width: 500, height: 400, scale: 1 }],
   },
   {
     name: "laptop at ratio 1.5",
@@ -53,12 +63,15 @@ const DEVICES = [
 // The animation's frames, and one more: the figure is complete and held.
 const FINISHED = 361;
 
-// Compares the viewport's screenshot with the golden figure scaled by
-// `scale`, the canvas's top left corner at device pixel `box`: the canvas
-// shows only black and white (nothing smoothed), and each canvas pixel's
-// cell, sampled at its centre, is white exactly where the golden figure is;
-// at a whole-number scale every device pixel of the cell is. Returns the first
-// difference in words, or null.
+// Compares a screenshot of the viewport with the golden figure scaled by
+// `scale`, the canvas's top left corner at device pixel `box` (outside the
+// screenshot when the page is scrolled). Every device pixel around the canvas
+// is black. Where a canvas pixel gets at least one device pixel, the canvas
+// shows only black and white (nothing smoothed), and each canvas pixel's cell,
+// sampled at its centre, is white exactly where the golden figure is; at a
+// whole-number scale every device pixel of the cell is. Only the part of the
+// canvas inside the screenshot is compared. Returns the first difference in
+// words, or null.
 function differenceFromFigure(shot, golden, box, scale) {
   const rgb = (x, y) => {
     const i = 4 * (y * shot.width + x);
@@ -68,12 +81,16 @@ function differenceFromFigure(shot, golden, box, scale) {
     box.x + Math.round(web.WIDTH * scale),
     box.y + Math.round(web.HEIGHT * scale),
   ];
-  for (let y = box.y; y < bottom; ++y)
-    for (let x = box.x; x < right; ++x) {
+  for (let y = 0; y < shot.height; ++y)
+    for (let x = 0; x < shot.width; ++x) {
       const [r, g, b] = rgb(x, y);
-      if (!(r === g && g === b && (r === 0 || r === 255)))
+      const onCanvas = x >= box.x && x < right && y >= box.y && y < bottom;
+      if (!onCanvas && r + g + b !== 0)
+        return `device pixel ${x},${y}, beside the canvas, is ${[r, g, b]}, not black`;
+      if (onCanvas && scale >= 1 && !(r === g && g === b && (r === 0 || r === 255)))
         return `device pixel ${x},${y} is ${[r, g, b]}`;
     }
+  if (scale < 1) return null;
   const whole = Number.isInteger(scale);
   const cell = whole ? Array.from({ length: scale }, (_, k) => k) : [0];
   const corner = (i) => (whole ? i * scale : Math.floor((i + 0.5) * scale));
@@ -83,11 +100,31 @@ function differenceFromFigure(shot, golden, box, scale) {
       for (const dy of cell)
         for (const dx of cell) {
           const [left, top] = [box.x + corner(x) + dx, box.y + corner(y) + dy];
+          if (left < 0 || top < 0 || left >= shot.width || top >= shot.height) continue;
           if (rgb(left, top)[0] !== expected)
             return `canvas pixel ${x},${y} shows ${expected ? "black" : "white"} at device pixel ${left},${top}`;
         }
     }
   return null;
+}
+
+// Where the canvas is, in CSS pixels of the viewport; how far the page
+// scrolls; and whether its visitor may scroll it, on each axis: the window
+// scrolls as the root element's overflow says, or the body's where the
+// root's is visible.
+function layout(page) {
+  return page.evaluate(() => {
+    const room = document.documentElement;
+    const canvas = document.getElementById("canvas").getBoundingClientRect();
+    const root = getComputedStyle(room);
+    const shown = root.overflow === "visible" ? getComputedStyle(document.body) : root;
+    const scrollable = (overflow) => overflow === "auto" || overflow === "scroll";
+    return {
+      canvas: { x: canvas.x, y: canvas.y, width: canvas.width, height: canvas.height },
+      scrolls: { x: room.scrollWidth - room.clientWidth, y: room.scrollHeight - room.clientHeight },
+      scrollable: { x: scrollable(shown.overflowX), y: scrollable(shown.overflowY) },
+    };
+  });
 }
 
 describe("the figure on every screen", { concurrency: true }, () => {
@@ -123,12 +160,8 @@ describe("the figure on every screen", { concurrency: true }, () => {
             const count = (await web.presents(run.page)).length;
             assert.ok(await web.presented(run.page, count + 2, 10_000), `${at}: no more frames`);
           }
-          const css = await run.page.locator("#canvas").boundingBox();
-          assert.ok(
-            css.x >= 0 && css.y >= 0 && css.x + css.width <= width && css.y + css.height <= height,
-            `${at}: the canvas ${JSON.stringify(css)} is not all inside the viewport`,
-          );
-          const box = { x: Math.round(css.x * ratio), y: Math.round(css.y * ratio) };
+          const fitted = await layout(run.page);
+          const css = fitted.canvas;
           for (const [shown, canvas] of [
             [css.width, web.WIDTH],
             [css.height, web.HEIGHT],
@@ -138,13 +171,69 @@ describe("the figure on every screen", { concurrency: true }, () => {
               `${at}: ${(shown * ratio).toFixed(2)} device pixels show ${canvas} canvas pixels, ` +
                 `expected ${(canvas * scale).toFixed(2)}`,
             );
-          const shot = await web.screenshot(run.page);
-          assert.deepEqual(
-            [shot.width, shot.height],
-            [width * ratio, height * ratio],
-            `${at}: the screenshot's size`,
-          );
-          assert.equal(differenceFromFigure(shot, golden, box, scale), null, at);
+          // The viewport's device pixels against the figure, the canvas's
+          // corner at `view` (CSS pixels).
+          const compare = async (view) => {
+            const shot = await web.screenshot(run.page);
+            assert.deepEqual(
+              [shot.width, shot.height],
+              [width * ratio, height * ratio],
+              `${at}: the screenshot's size`,
+            );
+            const box = { x: Math.round(view.x * ratio), y: Math.round(view.y * ratio) };
+            assert.equal(differenceFromFigure(shot, golden, box, scale), null, at);
+          };
+          if (css.width <= width && css.height <= height) {
+            assert.ok(
+              css.x >= 0 &&
+                css.y >= 0 &&
+                css.x + css.width <= width &&
+                css.y + css.height <= height,
+              `${at}: the canvas ${JSON.stringify(css)} is not all inside the viewport`,
+            );
+            assert.deepEqual(fitted.scrolls, { x: 0, y: 0 }, `${at}: the page scrolls`);
+            // Centred: the margins on opposite sides differ by less than two
+            // steps of the grid that the canvas is placed on (whole device
+            // pixels below ratio 2, whole CSS pixels from it on).
+            const grid = ratio >= 2 ? 1 : 1 / ratio;
+            for (const [before, after, sides] of [
+              [css.x, width - css.x - css.width, "left and right"],
+              [css.y, height - css.y - css.height, "above and below"],
+            ])
+              assert.ok(
+                Math.abs(before - after) < 2 * grid,
+                `${at}: not centred: ${before} and ${after} CSS pixels ${sides}`,
+              );
+            await compare(css);
+          } else {
+            // Larger than the window: the visitor may scroll the page, and
+            // scrolled to each end it shows one corner of the canvas, so that
+            // a window at least half the canvas's size has shown all of it.
+            // (Over the canvas, SDL takes the mouse wheel and the keys; the
+            // scroll bars remain.)
+            for (const axis of ["x", "y"])
+              assert.ok(
+                fitted.scrolls[axis] === 0 || fitted.scrollable[axis],
+                `${at}: the page reaches ${fitted.scrolls[axis]} CSS pixels beyond the window ` +
+                  `along ${axis}, but its visitor may not scroll there`,
+              );
+            for (const [end, shows] of [
+              [0, (view) => view.x >= 0 && view.y >= 0],
+              [1, (view) => view.x + view.width <= width && view.y + view.height <= height],
+            ]) {
+              await run.page.evaluate((to) => window.scrollTo(to.x, to.y), {
+                x: end * fitted.scrolls.x,
+                y: end * fitted.scrolls.y,
+              });
+              const view = (await layout(run.page)).canvas;
+              assert.ok(
+                shows(view),
+                `${at}: scrolled to ${JSON.stringify(fitted.scrolls)} x ${end}, ` +
+                  `the canvas ${JSON.stringify(view)} shows no corner`,
+              );
+              await compare(view);
+            }
+          }
         }
         assert.deepEqual(run.console, []);
       } finally {
