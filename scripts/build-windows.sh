@@ -7,11 +7,24 @@
 # the release program and leaves build/windows/dist/ holding velmora6.exe and
 # SDL2.dll (both stripped), LICENSE and README.md, and build/windows/velmora6-<version>-win64.zip
 # of the same files. Prints the SDL2 prefix it used on its last line.
+#
+# With --tests it builds, in place of the program, the unit and SDL tests for
+# Windows in build/windows-tests (preset windows-tests), against the same SDL2
+# and against GoogleTest built from Debian's googletest source with the
+# posix-threads MinGW-w64 compiler (once per machine, cached beside SDL2). Any
+# further arguments go to their configure. `ctest --preset windows-tests` runs
+# them under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 source scripts/sdl2.sh
-install_missing "${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 zip
+tests=
+if [ "${1-}" = --tests ]; then
+    tests=yes
+    shift
+fi
+install_missing "${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 zip \
+    ${tests:+g++-mingw-w64-x86-64-posix googletest wine wine64}
 
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # Bump when the options below change, so that caches built otherwise are not reused.
@@ -32,8 +45,28 @@ build_sdl2_windows() { # SOURCE BUILD PREFIX
         cmake --install "$2" --strip
 }
 
+# GoogleTest for the tests, with their toolchain. Bump the recipe when the
+# options change.
+gtest_recipe=1
+build_gtest_windows() { # SOURCE BUILD PREFIX
+    cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64-posix.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$3" &&
+        cmake --build "$2" -j "$(nproc)" &&
+        cmake --install "$2"
+}
+
 prefix=$(sdl2_prefix windows "mingw-w64-gcc-$(x86_64-w64-mingw32-g++-win32 -dumpfullversion)" \
     build_sdl2_windows)
+
+if [ -n "$tests" ]; then
+    gtest=$(cached_prefix "gtest-$(dpkg-query -W -f='${Version}' googletest)-windows-mingw-w64-gcc-$(
+        x86_64-w64-mingw32-g++-posix -dumpfullversion)-r$gtest_recipe" "GoogleTest for Windows" \
+        build_gtest_windows echo /usr/src/googletest)
+    cmake --preset windows-tests -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+        -DGTest_DIR="$gtest/lib/cmake/GTest" "$@" >/dev/null
+    cmake --build --preset windows-tests -j "$(nproc)"
+    exit 0
+fi
 
 # Stripped, as the zip holds it.
 sdl2_build_dist windows "$prefix" --strip

@@ -90,11 +90,22 @@ sdl2_source() { # VERSION
 
 sdl2_prefix() { # NAME TOOLCHAIN_ID BUILD_FUNCTION
     local name=$1 toolchain_id=$2 build=$3
-    mkdir -p "$SDL2_CACHE/src"
     local version
     version=$(sdl2_debian_version) || return 1
-    local key="sdl2-$version-$name-$toolchain_id-r${SDL2_RECIPE:-1}"
-    key=${key//[^A-Za-z0-9._+-]/_}
+    cached_prefix "sdl2-$version-$name-$toolchain_id-r${SDL2_RECIPE:-1}" "SDL2 $version for $name" \
+        "$build" sdl2_source "$version"
+}
+
+#   cached_prefix KEY WHAT BUILD_FUNCTION SOURCE_COMMAND...
+#
+# prints the install prefix cached under KEY, building WHAT into it first when
+# the cache lacks it: SOURCE_COMMAND prints the source folder, and
+# BUILD_FUNCTION is called as for sdl2_prefix. Everything it says goes to
+# standard error.
+cached_prefix() { # KEY WHAT BUILD_FUNCTION SOURCE_COMMAND...
+    local key=${1//[^A-Za-z0-9._+-]/_} what=$2 build=$3
+    shift 3
+    mkdir -p "$SDL2_CACHE/src"
     local prefix=$SDL2_CACHE/$key
     if [ -f "$prefix/.complete" ]; then
         sdl2_log "cached: $prefix"
@@ -102,20 +113,20 @@ sdl2_prefix() { # NAME TOOLCHAIN_ID BUILD_FUNCTION
         return 0
     fi
     local source
-    source=$(sdl2_source "$version") || return 1
+    source=$("$@") || return 1
     local work
     work=$(mktemp -d "$SDL2_CACHE/build.XXXXXX")
     local started=$SECONDS
-    sdl2_log "building SDL2 $version for $name into $prefix (log: $work/build.log)"
+    sdl2_log "building $what into $prefix (log: $work/build.log)"
     rm -rf "$prefix"
     if ! "$build" "$source" "$work/build" "$prefix" >"$work/build.log" 2>&1; then
         tail -n 40 "$work/build.log" >&2
-        sdl2_log "building SDL2 for $name failed; the whole log is $work/build.log"
+        sdl2_log "building $what failed; the whole log is $work/build.log"
         return 1
     fi
     touch "$prefix/.complete"
     rm -rf "$work"
-    sdl2_log "built SDL2 for $name in $((SECONDS - started)) s"
+    sdl2_log "built $what in $((SECONDS - started)) s"
     echo "$prefix"
 }
 

@@ -14,7 +14,9 @@
 #    materials, the program run from the .deb, and a second release build in
 #    another folder that must give the same bytes;
 #  - the Windows program from the release's zip, unpacked: the folder, and the
-#    program under Wine in a real X window (label windows);
+#    program under Wine in a real X window (label windows); and the unit and
+#    SDL tests built for Windows, under Wine (labels unit and sdl, preset
+#    windows-tests);
 #  - the page from the release's web zip, unpacked, in headless Chromium
 #    (label web);
 #  - the program built with clang++, warnings as errors;
@@ -39,7 +41,7 @@ phase packages
 install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev \
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
     librsvg2-bin lintian appstream clang \
-    g++-mingw-w64-x86-64-win32 zip unzip wine wine64 \
+    g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix zip unzip wine wine64 \
     emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal
 command -v npm >/dev/null || install_missing npm
 
@@ -100,6 +102,8 @@ other_builds() {
     phase clang build
     cmake --preset clang
     cmake --build --preset clang -j "$(nproc)" --target velmora6
+    phase Windows test build
+    bash scripts/build-windows.sh --tests -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version"
 }
 
 status=0
@@ -126,6 +130,7 @@ wait_for "$side" "$side_log" "A side build" || exit 1
 grep '^== ' "$side_log"
 phase Windows and browser tests
 ctest --preset release -L 'windows|web' -j 2 || status=1
+ctest --preset windows-tests -j 2 || status=1
 phase sanitizer tests
 ctest --preset asan -j 2 || status=1
 exit "$status"

@@ -27,7 +27,7 @@ using Lines = std::vector<std::string>;
 // own. The child prints the call log, one call a line: on standard output
 // after a normal run, on standard error when the run ends the process. After
 // a normal run it also hands back the copies of its first and last upload,
-// when the script asked for them, through a file.
+// when the script asked for them.
 struct RunResult {
     Outcome outcome;
     Lines log;
@@ -43,18 +43,20 @@ void Save(std::FILE* file, const fake::Upload& upload)
         std::fwrite(upload.pixels.data(), sizeof(Uint32), upload.pixels.size(), file);
 }
 
-fake::Upload Load(std::FILE* file)
+fake::Upload Load(std::istream& stream)
 {
     fake::Upload upload;
     int size[2] = {0, 0};
-    if (std::fread(size, sizeof size, 1, file) != 1)
+    if (!stream.read(reinterpret_cast<char*>(size), sizeof size))
         return upload;
     upload.width = size[0];
     upload.height = size[1];
     upload.pixels.resize(static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]));
-    if (!upload.pixels.empty())
-        upload.pixels.resize(
-            std::fread(upload.pixels.data(), sizeof(Uint32), upload.pixels.size(), file));
+    if (!upload.pixels.empty()) {
+        stream.read(reinterpret_cast<char*>(upload.pixels.data()),
+                    static_cast<std::streamsize>(upload.pixels.size() * sizeof(Uint32)));
+        upload.pixels.resize(static_cast<size_t>(stream.gcount()) / sizeof(Uint32));
+    }
     return upload;
 }
 
@@ -70,22 +72,20 @@ Lines SplitLines(const std::string& text)
 RunResult RunWith(fake::Script script)
 {
     RunResult result;
-    std::FILE* uploads = std::tmpfile();
     result.outcome = RunIsolated([&] {
         fake::Reset(std::move(script));
         std::atexit([] { std::fprintf(stderr, "%s", fake::Join(fake::Log()).c_str()); });
         const int status = Run();
         std::printf("%s", fake::Join(fake::Log()).c_str());
-        Save(uploads, fake::FirstUpload());
-        Save(uploads, fake::LastUpload());
+        Save(HandBackFile(), fake::FirstUpload());
+        Save(HandBackFile(), fake::LastUpload());
         std::fflush(nullptr);
         std::_Exit(status);
     });
     result.log = SplitLines(result.outcome.out);
-    std::rewind(uploads);
+    std::istringstream uploads(result.outcome.handedBack);
     result.firstUpload = Load(uploads);
     result.lastUpload = Load(uploads);
-    std::fclose(uploads);
     return result;
 }
 
@@ -233,6 +233,28 @@ TEST(RunSequence, UploadsOpaqueFramesFromTheFirstSegmentsToTheFinishedFigure)
     EXPECT_TRUE(Uploads(result.lastUpload, finished)) << "the hold frame";
 }
 
+// One failed call's run. A function of its own, so that a failed ASSERT ends
+// this case only: a replayed child (Isolated.h) gets empty outcomes for the
+// cases before its own, and must still reach its own.
+void ExpectRunEndsAtTheFailedCall(const char* failing, const char* location)
+{
+    fake::Script script;
+    script.failing = failing;
+    script.errorText = "no luck";
+    script.events = {fake::QuitEvent()};
+    const Outcome outcome = RunWith(script).outcome;
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, std::string("Error in ") + location + " : no luck\n");
+    // The log ends at the failed call and the error text: nothing after.
+    const Lines log = SplitLines(outcome.err);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), "SDL_GetError()");
+    EXPECT_EQ(log[log.size() - 2].rfind(failing, 0), 0u) << log[log.size() - 2];
+    EXPECT_EQ(outcome.err.find("SDL_Destroy"), std::string::npos);
+    EXPECT_EQ(outcome.err.find("SDL_Quit"), std::string::npos);
+}
+
 TEST(RunSequence, FailedCallEndsTheRunWithoutReleasingAnything)
 {
     const struct {
@@ -248,21 +270,7 @@ TEST(RunSequence, FailedCallEndsTheRunWithoutReleasingAnything)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);
-        fake::Script script;
-        script.failing = c.failing;
-        script.errorText = "no luck";
-        script.events = {fake::QuitEvent()};
-        const Outcome outcome = RunWith(script).outcome;
-        EXPECT_TRUE(outcome.exited);
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.out, std::string("Error in ") + c.location + " : no luck\n");
-        // The log ends at the failed call and the error text: nothing after.
-        const Lines log = SplitLines(outcome.err);
-        ASSERT_GE(log.size(), 2u);
-        EXPECT_EQ(log.back(), "SDL_GetError()");
-        EXPECT_EQ(log[log.size() - 2].rfind(c.failing, 0), 0u) << log[log.size() - 2];
-        EXPECT_EQ(outcome.err.find("SDL_Destroy"), std::string::npos);
-        EXPECT_EQ(outcome.err.find("SDL_Quit"), std::string::npos);
+        ExpectRunEndsAtTheFailedCall(c.failing, c.location);
     }
 }
 

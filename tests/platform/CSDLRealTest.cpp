@@ -24,7 +24,7 @@ TEST(RealSdlFailures, StartUpFailuresPrintOneLineAndExitWithStatusOne)
         std::function<void()> setUp;
         const char* location;
     } cases[] = {
-        {"unknown video driver", [] { setenv("SDL_VIDEODRIVER", "no-such-driver", 1); },
+        {"unknown video driver", [] { SDL_setenv("SDL_VIDEODRIVER", "no-such-driver", 1); },
          "CSDL::Init"},
         {"no accelerated renderer", [] { UseDummyVideo(false); }, "CSDL::CreateRenderer"},
     };

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -99,7 +98,7 @@ TEST(CSDLChecked, LineSurvivesAnExitHandlerThatEndsTheProcess)
     // Handlers run before exit() flushes stdout; this one stands in for a
     // leak checker that reports and ends the process from there.
     const Outcome outcome = RunIsolated([] {
-        std::atexit([] { _exit(1); });
+        std::atexit([] { std::_Exit(1); });
         fake::Script script;
         script.failing = "SDL_Init";
         script.errorText = "gone";

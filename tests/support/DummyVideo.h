@@ -3,16 +3,15 @@
 
 #pragma once
 
-#include <cstdlib>
+#include <SDL.h>
 
 // Real SDL without a display: the dummy video driver, and the software
 // renderer, which the dummy driver needs for an accelerated-renderer request
-// to succeed. Call before SDL is started.
+// to succeed. Call before SDL is started. SDL's own setenv, because SDL reads
+// the variables through its own getenv, which on Windows is not the C
+// library's; SDL 2 has no unsetenv, and an empty renderer name picks none.
 inline void UseDummyVideo(bool softwareRenderer = true)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (softwareRenderer)
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-    else
-        unsetenv("SDL_RENDER_DRIVER");
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_RENDER_DRIVER", softwareRenderer ? "software" : "", 1);
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
+# Usage: wine_prefix.sh WINE WINESERVER NAME=VALUE... [-- PROGRAM [ARGUMENT...]]
+# Makes the Wine prefix that the Windows tests run in, unless a complete one
+# is there already: `wineboot --init` takes about 15 s. The NAME=VALUE pairs
+# are the tests' Wine environment (tests/CMakeLists.txt), WINEPREFIX among
+# them. With a PROGRAM after `--` it then runs that under Wine, in the same
+# environment: the Windows builds of the unit and SDL tests run so (CMake's
+# cross-compiling emulator). One process at a time makes the prefix; the
+# others wait for it. Its own messages go to standard error, so that a
+# program's standard output is the program's alone.
+set -euo pipefail
+usage="usage: $0 WINE WINESERVER NAME=VALUE... [-- PROGRAM [ARGUMENT...]]"
+[ $# -ge 3 ] || { echo "$usage" >&2; exit 2; }
+wine=$1 wineserver=$2
+shift 2
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    [[ $1 == [A-Z]*=* ]] || { echo "$0: \"$1\" is not NAME=VALUE" >&2; exit 2; }
+    export "${1?}"
+    shift
+done
+[ $# -eq 0 ] || shift # the --
+[ -n "${WINEPREFIX-}" ] || { echo "$0: no WINEPREFIX=... among the arguments" >&2; exit 2; }
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$(dirname "$WINEPREFIX")"
+# The lock's descriptor is closed for every command under it: the server and
+# Wine's background processes would keep it, and the lock, as long as they run.
+exec {lock}>"$WINEPREFIX.lock"
+flock "$lock"
+if [ ! -f "$WINEPREFIX/.complete" ]; then
+    rm -rf "$WINEPREFIX"
+    "$wine" wineboot --init >&2 {lock}>&-
+    "$wineserver" --wait {lock}>&-
+    touch "$WINEPREFIX/.complete"
+    echo "made the Wine prefix $WINEPREFIX" >&2
+fi
+# Wine's own background processes (services, devices, the desktop) start
+# with a new server's first program, keep that program's standard streams and
+# stay until the server quits, seconds after the last program: CTest would
+# take that program's output to go on for as long. So a new server is started
+# here, and its first program is one without streams. It stays 3 s after the
+# last program, as one that Wine starts itself does (Debian's wineserver
+# command would make that 0 s, and every test would start a new one). When a
+# server runs already, the wineserver call ends at once, and fails.
+if [ $# -gt 0 ] && "$wineserver" -p3 </dev/null >/dev/null 2>&1 {lock}>&-; then
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1 {lock}>&- || true
+fi
+exec {lock}>&-
+[ $# -eq 0 ] || exec "$wine" "$@"
