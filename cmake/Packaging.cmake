@@ -60,6 +60,15 @@ else()
     install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # CPack names the package after the build machine's architecture. A
+  # cross-built program is for the target's, which Debian names after its
+  # multiarch triplet (aarch64-linux-gnu: arm64).
+  if(CMAKE_CROSSCOMPILING)
+    execute_process(
+      COMMAND dpkg-architecture -qDEB_HOST_ARCH -t${CMAKE_LIBRARY_ARCHITECTURE}
+      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # Depends is read off the libraries the program links (dpkg-shlibdeps, from

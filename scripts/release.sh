@@ -6,11 +6,13 @@
 #
 # Makes every file a user downloads, from the committed tree: installs what is
 # missing, unpacks `git archive` of HEAD into build/release-work/ and builds
-# there the Debian package, the Windows zip and the page's zip, then leaves in
+# there the Debian packages, the Windows zip and the page's zip, then leaves in
 # build/release-files/:
 #
 #   velmora6-VERSION.tar.gz         the source, `git archive` of the commit
-#   velmora6_VERSION_amd64.deb      the Linux program, for Debian and Ubuntu
+#   velmora6_VERSION_ARCH.deb       the Linux program, for Debian and Ubuntu: for
+#                                   this machine's architecture (amd64), and
+#                                   cross-built for arm64 and armhf
 #   velmora6-VERSION-win64.zip      the Windows program, SDL2.dll beside it
 #   velmora6-VERSION-web.zip        the page's folder, for any static server
 #   FILE.cdx.json                   a CycloneDX bill of materials per program file
@@ -83,20 +85,36 @@ echo "== Debian package"
     cd build/app
     cpack -G DEB --config CPackConfig.cmake >/dev/null
 )
+host_arch=$(dpkg --print-architecture)
+arm_arches=(arm64 armhf)
+for arch in "${arm_arches[@]}"; do
+    echo "== Debian package for $arch"
+    bash "$src/scripts/build-arm.sh" "$arch" >/dev/null
+done
 echo "== Windows program"
 bash "$src/scripts/build-windows.sh" >/dev/null
 echo "== browser program"
 bash "$src/scripts/build-web.sh" >/dev/null
 
-cp "$src/build/app/velmora6_${version}_amd64.deb" "$src/build/windows/$name-win64.zip" \
+cp "$src/build/app/velmora6_${version}_$host_arch.deb" "$src/build/windows/$name-win64.zip" \
     "$src/build/web/$name-web.zip" "$out/"
+for arch in "${arm_arches[@]}"; do
+    cp "$src/build/$arch/velmora6_${version}_$arch.deb" "$out/"
+done
 # CPack's zips hold the files in the order the file system lists them, with
 # DOS times in the local time zone: sorted members, the commit's time and
 # plain modes make them the same everywhere.
 strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$out/$name-win64.zip" "$out/$name-web.zip"
 
-for file in "velmora6_${version}_amd64.deb" "$name-win64.zip" "$name-web.zip"; do
+for file in "velmora6_${version}_$host_arch.deb" "$name-win64.zip" "$name-web.zip"; do
     python3 "$src/scripts/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
+done
+# An ARM package's dependencies are at the versions of the root it was built
+# against: dpkg-query reads that root's package database.
+for arch in "${arm_arches[@]}"; do
+    file=velmora6_${version}_$arch.deb
+    DPKG_ADMINDIR=$src/build/roots/$arch/var/lib/dpkg \
+        python3 "$src/scripts/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
 done
 
 (cd "$out" && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" .)

@@ -5,8 +5,8 @@
 """Usage: sbom.py PACKAGE VERSION OUTPUT
 
 Writes a CycloneDX 1.5 JSON bill of materials for one release file: the
-Debian package (velmora6_VERSION_amd64.deb), the Windows zip (…-win64.zip) or
-the page's zip (…-web.zip). It lists every file the package holds with its
+Debian package (velmora6_VERSION_ARCH.deb, for amd64, arm64 or armhf), the
+Windows zip (…-win64.zip) or the page's zip (…-web.zip). It lists every file the package holds with its
 SHA-256, and under each program file what was built into it, or what it
 needs, with versions and licences:
 
@@ -17,7 +17,10 @@ needs, with versions and licences:
          compiled into it, velmora6.js with Emscripten's JavaScript runtime,
          and velmora6-offline.html holding both.
 
-The versions are those of the Debian packages this machine built with. The
+The versions are those of the Debian packages this machine built with; for a
+package of another architecture, cross-built against a Debian root of that
+architecture, those of the root's packages: DPKG_ADMINDIR names its package
+database (ROOT/var/lib/dpkg), which dpkg-query reads. The
 time is SOURCE_DATE_EPOCH and the serial number comes from the package's own
 hash, so the same package always gets the same bill.
 """
@@ -50,13 +53,24 @@ def fail(message):
     sys.exit(f"sbom.py: {message}")
 
 
-def debian_version(package):
-    """The installed version of a Debian package."""
+def debian_version(package, arch=None):
+    """The installed version of a Debian package; of its ARCH build, when given.
+
+    A library's package can be installed for several architectures at once,
+    and dpkg-query then prints every version, run together: one that is
+    co-installable is asked for with its architecture."""
+    name = f"{package}:{arch}" if arch else package
     try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], check=True,
+        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", name], check=True,
                               capture_output=True, text=True).stdout
     except subprocess.CalledProcessError:
-        fail(f"the Debian package {package} is not installed")
+        fail(f"the Debian package {name} is not installed")
+
+
+def host_arch():
+    """The Debian architecture of this machine: the one the Linux build links SDL2 of."""
+    return subprocess.run(["dpkg", "--print-architecture"], check=True, capture_output=True,
+                          text=True).stdout.strip()
 
 
 def upstream_version(version):
@@ -89,7 +103,7 @@ def library(name, version, expression, description, purl=None):
 
 
 def sdl2():
-    version = upstream_version(debian_version("libsdl2-dev"))
+    version = upstream_version(debian_version("libsdl2-dev", host_arch()))
     return library("SDL2", version, "Zlib",
                    "Simple DirectMedia Layer, built from Debian's source package libsdl2",
                    f"pkg:generic/libsdl/SDL2@{version}")
@@ -125,19 +139,25 @@ def zip_members(package):
                 for info in archive.infolist() if not info.is_dir()}
 
 
+def deb_field(package, field):
+    return subprocess.run(["dpkg-deb", "--field", package, field], check=True,
+                          capture_output=True, text=True).stdout.strip()
+
+
 def deb_dependencies(package):
-    """A component per package in the .deb's Depends, at this machine's version."""
-    depends = subprocess.run(["dpkg-deb", "--field", package, "Depends"], check=True,
-                             capture_output=True, text=True).stdout.strip()
+    """A component per package in the .deb's Depends, at the version installed
+    for the .deb's architecture."""
+    depends = deb_field(package, "Depends")
+    arch = deb_field(package, "Architecture")
     components = []
     for entry in filter(None, (e.strip() for e in depends.split(","))):
         name = re.match(r"[a-z0-9][a-z0-9+.-]*", entry).group(0)
         if name not in DEBIAN_LICENCES:
             fail(f"the package depends on {name}, whose licence sbom.py does not know")
-        version = debian_version(name)
+        version = debian_version(name, arch)
         component = library(name, version, DEBIAN_LICENCES[name],
                             f"Debian package; Depends: {entry}",
-                            f"pkg:deb/debian/{name}@{version}?arch=amd64")
+                            f"pkg:deb/debian/{name}@{version}?arch={arch}")
         components.append(component)
     return components
 

@@ -33,10 +33,14 @@ sdl2_log() {
     echo "sdl2: $*" >&2
 }
 
-# The libsdl2-dev version this machine builds the Linux program with.
+# The libsdl2-dev version this machine builds the Linux program with. Asked
+# for with the machine's architecture: with the package installed for a second
+# one too, dpkg-query would print both versions run together.
 sdl2_debian_version() {
-    dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null ||
-        { sdl2_log "libsdl2-dev is not installed"; return 1; }
+    local package
+    package=libsdl2-dev:$(dpkg --print-architecture) || return 1
+    dpkg-query -W -f='${Version}' "$package" 2>/dev/null ||
+        { sdl2_log "$package is not installed"; return 1; }
 }
 
 # Adds deb-src entries for the archives and suites that the machine's deb

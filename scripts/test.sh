@@ -13,6 +13,9 @@
 #    they ship (labels release and shipped): their sums, the bills of
 #    materials, the program run from the .deb, and a second release build in
 #    another folder that must give the same bytes;
+#  - the ARM programs from the release's arm64 and armhf packages, unpacked,
+#    under qemu's user emulation: headless, in a real X window and failing
+#    (label arm); and the unit and SDL tests built for arm64, under qemu;
 #  - the Windows program from the release's zip, unpacked: the folder, and the
 #    program under Wine in a real X window (label windows); and the unit and
 #    SDL tests built for Windows, under Wine (labels unit and sdl, preset
@@ -42,7 +45,8 @@ install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-de
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
     librsvg2-bin lintian appstream clang \
     g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix zip unzip wine wine64 \
-    emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal
+    emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal \
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test qemu-user-static
 command -v npm >/dev/null || install_missing npm
 
 phase lint
@@ -51,9 +55,13 @@ bash scripts/lint.sh
 phase release build
 wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
 version=$(cmake -DFILE=CMakeLists.txt -P scripts/project-version.cmake)
-# The Windows and browser tests run the release's zips, unpacked here.
+# The Windows, browser and ARM tests run the release's packages, unpacked
+# here; the ARM programs with the libraries of the roots they were built
+# against.
 unpacked=$PWD/build/release-unpacked
 cmake --preset release -DVELMORA6_RELEASE_FILES="$PWD/build/release-files" \
+    -DVELMORA6_ARM_PACKAGES="$unpacked" \
+    -DVELMORA6_ARM_ROOTS="$PWD/build/release-work/velmora6-$version/build/roots" \
     -DVELMORA6_WINDOWS_EXE="$unpacked/velmora6-$version-win64/velmora6.exe" \
     -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" \
     -DVELMORA6_WEB_DIST="$unpacked/velmora6-$version-web" >/dev/null
@@ -92,6 +100,9 @@ release_build() {
     for zip in build/release-files/*.zip; do
         unzip -q "$zip" -d "$unpacked"
     done
+    for deb in build/release-files/velmora6_*_arm*.deb; do
+        dpkg-deb --extract "$deb" "$unpacked/$(basename "$deb" .deb)"
+    done
 }
 # shellcheck disable=SC2317
 other_builds() {
@@ -104,6 +115,8 @@ other_builds() {
     cmake --build --preset clang -j "$(nproc)" --target velmora6
     phase Windows test build
     bash scripts/build-windows.sh --tests -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version"
+    phase arm64 test build
+    bash scripts/build-arm.sh arm64 --tests
 }
 
 status=0
@@ -121,7 +134,7 @@ grep '^== ' "$release_log"
 phase "checks on the release files, beside the long runs (and the other builds: $side_log)"
 in_background "$side_log" other_builds
 side=$background
-nice -n 10 ctest --preset release -L shipped -j 2 || status=1
+nice -n 10 ctest --preset release -L 'shipped|arm' -j 2 || status=1
 phase waiting for the long runs
 wait "$long" || status=1
 cat "$long_log"
@@ -131,6 +144,8 @@ grep '^== ' "$side_log"
 phase Windows and browser tests
 ctest --preset release -L 'windows|web' -j 2 || status=1
 ctest --preset windows-tests -j 2 || status=1
+phase arm64 unit and SDL tests under qemu
+ctest --preset arm64-tests -j 2 || status=1
 phase sanitizer tests
 ctest --preset asan -j 2 || status=1
 exit "$status"

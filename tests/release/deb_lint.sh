@@ -3,18 +3,24 @@
 # SPDX-License-Identifier: MIT
 
 # Usage: deb_lint.sh CPACK CPACK_CONFIG VERSION
-# Makes the Debian package and puts it through the checkers a distribution
-# runs, each of which must find no error and no warning (their lesser notes
+#        deb_lint.sh --deb DEB VERSION
+# Makes the Debian package (or takes DEB, a package as released) and puts it
+# through the checkers a distribution runs, each of which must find no error and no warning (their lesser notes
 # are shown): lintian on the package; appstreamcli on the unpacked tree (the
 # metadata, and the desktop entry it launches); desktop-file-validate on the
 # entry. The package, its changelog and its metadata must all say VERSION.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-[ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION"
+[ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION, or $0 --deb DEB VERSION"
 version=$3
 need_tool lintian lintian
 need_tool appstreamcli appstream
-make_deb "$1" "$2"
+if [ "$1" = --deb ]; then
+    deb=$2
+    [ -f "$deb" ] || fail "$deb: no such file (bash scripts/release.sh makes it)"
+else
+    make_deb "$1" "$2"
+fi
 
 # Lintian warns on stderr when run as root, as CI runs it.
 report=$(lintian --info --pedantic --fail-on error,warning "$deb" \

@@ -4,8 +4,10 @@
 
 # Usage: release_files.sh RELEASE_DIR VERSION
 # The release folder as scripts/release.sh leaves it: the source archive, the
-# three packages, a bill of materials for each package and SHA256SUMS, all
-# named after VERSION and nothing else; `sha256sum -c` passes on SHA256SUMS,
+# packages (the Debian package for this machine's architecture and for arm64
+# and armhf, the Windows zip, the page's zip), a bill of materials for each
+# package and SHA256SUMS, all named after VERSION and nothing else; each Debian
+# package's Architecture field is the one its name gives; `sha256sum -c` passes on SHA256SUMS,
 # which names every other file; the source archive is `git archive` of a
 # commit, under one folder named like itself; each zip unpacks to one folder
 # named like itself.
@@ -17,12 +19,14 @@ need_tool sha256sum coreutils
 need_tool unzip unzip
 [ -d "$dir" ] || fail "$dir: no such folder (bash scripts/release.sh makes it)"
 
-deb=velmora6_${version}_amd64.deb
+debs=()
+for arch in "$(dpkg --print-architecture)" arm64 armhf; do
+    debs+=("velmora6_${version}_$arch.deb")
+done
 expected=$(LC_ALL=C sort <<EOF2
 SHA256SUMS
 velmora6-$version.tar.gz
-$deb
-$deb.cdx.json
+$(printf '%s\n' "${debs[@]}" "${debs[@]/%/.cdx.json}")
 velmora6-$version-win64.zip
 velmora6-$version-win64.zip.cdx.json
 velmora6-$version-web.zip
@@ -51,5 +55,10 @@ for zip in "$dir"/*.zip; do
 done
 echo "ok      each zip unpacks to one folder named like itself"
 
-[ "$(dpkg-deb --field "$dir/$deb" Version)" = "$version" ] || fail "$deb's Version is not $version"
-echo "ok      $deb: Version $version"
+for deb in "${debs[@]}"; do
+    arch=${deb%.deb}
+    arch=${arch##*_}
+    [ "$(dpkg-deb --field "$dir/$deb" Version)" = "$version" ] || fail "$deb's Version is not $version"
+    [ "$(dpkg-deb --field "$dir/$deb" Architecture)" = "$arch" ] || fail "$deb's Architecture is not $arch"
+    echo "ok      $deb: Version $version, Architecture $arch"
+done

@@ -15,7 +15,9 @@ need_tool node nodejs
 [ -d "$packages/node_modules/@cyclonedx/cyclonedx-library" ] ||
     fail "no CycloneDX validator in $packages/node_modules: run npm ci there"
 
-sdl2=$(dpkg-query -W -f='${Version}' libsdl2-dev) || fail "libsdl2-dev is not installed"
+# With the machine's architecture: a package installed for two would print two versions.
+sdl2=$(dpkg-query -W -f='${Version}' "libsdl2-dev:$(dpkg --print-architecture)") ||
+    fail "libsdl2-dev is not installed"
 sdl2=${sdl2#*:}
 sdl2=${sdl2%%[-+~]*}
 

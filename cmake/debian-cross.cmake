@@ -1,0 +1,29 @@
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
+# Cross-builds for Linux on another processor with Debian's cross compilers
+# (host packages such as g++-aarch64-linux-gnu: no foreign architecture is
+# added to the build machine), against a Debian root of the target
+# architecture used as the sysroot: SDL2, the C and C++ libraries and every
+# header come from there. Included by a toolchain file per target, which sets
+# velmora6_triplet (the GNU triplet, also Debian's multiarch folder) and
+# CMAKE_SYSTEM_PROCESSOR first.
+#
+# The root is given as CMAKE_SYSROOT (scripts/build-arm.sh makes it). Programs
+# built for the target that the build runs (the icon generator) run under
+# qemu's user emulation, their libraries from the root.
+set(CMAKE_SYSTEM_NAME Linux)
+
+set(CMAKE_C_COMPILER ${velmora6_triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${velmora6_triplet}-g++)
+set(CMAKE_LIBRARY_ARCHITECTURE ${velmora6_triplet})
+
+if(NOT CMAKE_SYSROOT)
+  message(FATAL_ERROR "Give the target's Debian root as -DCMAKE_SYSROOT=… (scripts/build-arm.sh makes one)")
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${velmora6_qemu} -L ${CMAKE_SYSROOT})

@@ -1,0 +1,106 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
+// The ARM programs of the release's Debian packages, unpacked, each under
+// qemu's user emulation with the libraries of a Debian root of its
+// architecture: every headless frame, the golden figure in a real X window
+// with a window manager's close, and the failure line. Emulation is several
+// times slower than the machine itself; CTest hands these tests a timeout
+// scale that says so (tests/e2e/CMakeLists.txt).
+#include "HeadlessRun.h"
+#include "PictureAssertions.h"
+#include "ProgramRun.h"
+#include "ProgramWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+struct ArmProgram {
+    const char* qemu; // qemu's user emulator for the architecture
+    const char* root; // a Debian root of the architecture: the program's libraries
+    const char* program;
+
+    // qemu, told to look for the program's interpreter and libraries in the root.
+    std::vector<std::string> Launcher() const { return {qemu, "-L", root}; }
+};
+using ArmCase = Named<ArmProgram>;
+
+const ArmCase kArmPrograms[] = {VELMORA6_ARM_PROGRAMS};
+
+class ArmTest : public ::testing::TestWithParam<ArmCase> {
+protected:
+    const ArmProgram& Arm() const { return GetParam().value; }
+};
+
+TEST_P(ArmTest, HeadlessFigureGrowsFrameByFrameThenHoldsStill)
+{
+    ProgramRun run(HeadlessEnvironment(), {}, Arm().Launcher(), Arm().program);
+    ASSERT_NO_FATAL_FAILURE(RunIntoHoldPhase(run));
+    std::cout << "[ figures  ] " << run.FrameCount() << " frames in "
+              << Seconds(run.Process().Elapsed()) << " s\n";
+    CheckEveryFrame(run);
+}
+
+TEST_P(ArmTest, UnknownVideoDriverReportsOneLineAndExitsWithOne)
+{
+    ProgramRun run(NeutralEnvironment().Set("SDL_VIDEODRIVER", "nonexistent"), {}, Arm().Launcher(),
+                   Arm().program);
+    EXPECT_TRUE(ReportsOneErrorLine(run, "Error in CSDL::Init : "));
+}
+
+// A program under emulation in a real X window: the golden figure, then a
+// window manager's close that ends it with 0.
+class ArmWindow : public ProgramWindowTest {
+protected:
+    void ShowsGoldenFigureThenClosesCleanly(const Environment& environment,
+                                            const std::vector<std::string>& launcher,
+                                            const std::string& program)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWindowed(environment, launcher, program));
+        EXPECT_EQ(x.WmName(window), kTitle);
+        const XClient::Size size = x.WindowSize(window);
+        EXPECT_EQ(size.width, kWidth);
+        EXPECT_EQ(size.height, kHeight);
+
+        const Image last = WaitForFigure(x, window, *run);
+        std::cout << "[ figures  ] figure complete after " << Seconds(run->Process().Elapsed())
+                  << " s\n";
+        ASSERT_TRUE(SamePicture(last, Golden()));
+        x.SendDeleteWindow(window);
+        EXPECT_TRUE(EndsCleanly(*run));
+    }
+};
+
+class ArmWindowTest : public ArmWindow, public ::testing::WithParamInterface<ArmCase> {};
+
+TEST_P(ArmWindowTest, GoldenFigureThenWindowManagerCloseEndsCleanly)
+{
+    const ArmProgram& arm = GetParam().value;
+    ShowsGoldenFigureThenClosesCleanly(WindowedEnvironment(server.Display()), arm.Launcher(),
+                                       arm.program);
+}
+
+// The arm64 package as a user installs it, with apt, in a clean Debian 12
+// root that the setup test made; the program runs there, under qemu, in a
+// window on this machine's X server.
+class ArmCleanRootTest : public ArmWindow {};
+
+TEST_F(ArmCleanRootTest, InstalledPackageShowsTheGoldenFigureThenClosesCleanly)
+{
+    ShowsGoldenFigureThenClosesCleanly(WindowedEnvironment(server.Display()), {VELMORA6_IN_ROOT},
+                                       "/usr/bin/velmora6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Architectures, ArmTest, ::testing::ValuesIn(kArmPrograms), CaseName());
+INSTANTIATE_TEST_SUITE_P(Architectures, ArmWindowTest, ::testing::ValuesIn(kArmPrograms),
+                         CaseName());
+
+} // namespace
