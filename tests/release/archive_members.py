@@ -146,7 +146,9 @@ def main():
             print(f"FAIL: {os.path.basename(path)}: {fault}", file=sys.stderr)
         failed = failed or bool(found)
         if not found:
-            print(f"ok      {os.path.basename(path)}: as built from {commit[:12]} at {epoch}")
+            held = "sorted, with modes 0755 and 0644, " if path.endswith(".zip") else ""
+            print(f"ok      {os.path.basename(path)}: members {held}at {epoch}, "
+                  f"the time of {commit[:12]}")
     sys.exit(1 if failed else 0)
 
 

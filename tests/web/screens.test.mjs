@@ -18,7 +18,7 @@ const PHONE = { isMobile: true, hasTouch: true };
 // has 640 x 480 device pixels, the scale is at least 1 even in a smaller
 // window, which then scrolls; only on a screen smaller than that does the
 // figure shrink. The screen is the window's size unless `screen` says
-// otherwise, and a resize makes it the new size (so does Playwright).
+// otherwise, and a resize makes it the new size (Playwright does so).
 const DEVICES = [
   {
     name: "phone at ratio 3, upright then turned",
@@ -34,19 +34,15 @@ const DEVICES = [
     sizes: [{ width: 320, height: 568, scale: 1 }],
   },
   {
-    name: "desktop at ratio 1, full HD, then 4K, then 1024 x 768, then a 600 x 420 screen",
-    device: { deviceScaleFactor: 1 },
+    name: "desktop at ratio 1, a 500 x 400 window on full HD, then full HD, 4K, 1024 x 768, a 600 x 420 screen",
+    device: { deviceScaleFactor: 1, screen: { width: 1920, height: 1080 } },
     sizes: [
+      { width: 500, height: 400, scale: 1 },
       { width: 1920, height: 1080, scale: 2 },
       { width: 3840, height: 2160, scale: 4 },
       { width: 1024, height: 768, scale: 1 },
       { width: 600, height: 420, scale: 420 / 480 },
     ],
-  },
-  {
-    name: "a 500 x 400 window on a full HD screen at ratio 1",
-    device: { deviceScaleFactor: 1, screen: { width: 1920, height: 1080 } },
-    sizes: [{ width: 500, height: 400, scale: 1 }],
   },
   {
     name: "laptop at ratio 1.5",
