@@ -24,7 +24,10 @@
 # that nothing stays mounted after it: /proc, /sys, /dev, the X server's
 # sockets and the host's name resolution are bound in, and apt's archive
 # cache comes from SDL2_CACHE, so that an install downloads each package once
-# per machine. IN_ROOT_BIND may name more, as "HOST_PATH:ROOT_PATH …".
+# per machine. IN_ROOT_BIND may name more, as "HOST_PATH:ROOT_PATH …". With
+# IN_ROOT_EXEC set, the calling shell becomes COMMAND (every step execs the
+# next), so that whoever started that shell holds COMMAND's process id and
+# its signals reach COMMAND: the way for a launcher script.
 #
 #   debian_root_sdl_version DEST
 #
@@ -106,7 +109,10 @@ debian_root() { # SUITE ARCH DEST [PACKAGE...]
     local key
     key=$(printf '%s\n' "$suite" "$arch" "$packages" "$state" "$(mmdebstrap --version)" |
         sha256sum | cut -c1-16)
-    local tarball=$DEBIAN_ROOTS/$suite-$arch-$key.tar
+    # Roots of one suite and arch with other package lists are kept beside.
+    local list
+    list=$(printf '%s' "$packages" | sha256sum | cut -c1-8)
+    local tarball=$DEBIAN_ROOTS/$suite-$arch-$list-$key.tar
     mkdir -p "$DEBIAN_ROOTS"
     (
         exec {lock}>"$DEBIAN_ROOTS/.lock-$suite-$arch"
@@ -120,8 +126,8 @@ debian_root() { # SUITE ARCH DEST [PACKAGE...]
         [ -n "$aptopt" ] && options+=(--aptopt="$aptopt")
         mmdebstrap --quiet --format=tar "${options[@]}" "$suite" "$tarball.part" >&2 || exit 1
         mv "$tarball.part" "$tarball"
-        # An older root of the same suite and arch is of no more use.
-        find "$DEBIAN_ROOTS" -maxdepth 1 -name "$suite-$arch-*.tar" ! -name "${tarball##*/}" -delete
+        # An older root of the same suite, arch and packages is of no more use.
+        find "$DEBIAN_ROOTS" -maxdepth 1 -name "$suite-$arch-$list-*.tar" ! -name "${tarball##*/}" -delete
     ) || { debian_root_log "mmdebstrap failed for $suite $arch"; return 1; }
 
     mkdir "$dest"
@@ -145,8 +151,10 @@ in_root() { # DEST COMMAND...
     local extra
     read -ra extra <<<"${IN_ROOT_BIND:-}"
     binds+=("${extra[@]}")
+    local run=(unshare)
+    [ -z "${IN_ROOT_EXEC:-}" ] || run=(exec unshare)
     # shellcheck disable=SC2016 # the inner script takes its own arguments
-    unshare --mount --propagation private -- bash -euo pipefail -c '
+    "${run[@]}" --mount --propagation private -- bash -euo pipefail -c '
         root=$1
         shift
         while [ "$1" != -- ]; do
