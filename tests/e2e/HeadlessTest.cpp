@@ -3,6 +3,7 @@
 
 // The program with no display: SDL's dummy driver saves every presented
 // frame, so the whole run can be read back frame by frame.
+#include "HeadlessRun.h"
 #include "PictureAssertions.h"
 #include "ProgramRun.h"
 
@@ -17,53 +18,11 @@ using namespace e2e;
 
 namespace {
 
-// Saving each frame makes a headless run slower than a windowed one.
-const auto kFramesTimeout = Scaled(90s);
-constexpr int kHoldFrames = 5;
-constexpr int kLastHoldFrame = kAnimationFrames + kHoldFrames;
-
-// Lets the hold phase present a few frames, then asks the program to quit.
-void RunIntoHoldPhase(ProgramRun& run)
-{
-    ASSERT_TRUE(run.WaitForFrame(kLastHoldFrame, kFramesTimeout))
-        << "frame " << kLastHoldFrame << " never came; stdout: " << run.Stdout()
-        << "\nstderr: " << run.Stderr();
-    run.Process().Signal(SIGTERM);
-    ASSERT_TRUE(EndsCleanly(run));
-}
-
-Image BlackScreen()
-{
-    Image black;
-    black.width = kWidth;
-    black.height = kHeight;
-    black.pixels.assign(static_cast<size_t>(kWidth * kHeight), kBlack);
-    return black;
-}
-
 TEST(HeadlessTest, FigureGrowsFrameByFrameThenHoldsStill)
 {
     ProgramRun run(HeadlessEnvironment());
     ASSERT_NO_FATAL_FAILURE(RunIntoHoldPhase(run));
-    const int count = run.FrameCount();
-    ASSERT_GE(count, kLastHoldFrame);
-
-    Image previous = BlackScreen(); // the cleared buffer
-    for (int n = 1; n <= kAnimationFrames; ++n) {
-        SCOPED_TRACE("frame " + std::to_string(n));
-        Image frame = run.Frame(n);
-        ASSERT_EQ(NonBlackAndWhite(frame), "");
-        ASSERT_TRUE(LiesWithin(previous, frame)) << "a pixel lit before went dark";
-        for (const figure::WhitesAfter& expected : figure::kWhitesAfter) {
-            if (expected.frame == n) {
-                EXPECT_EQ(CountColor(frame, kWhite), expected.whites);
-            }
-        }
-        previous = std::move(frame);
-    }
-    EXPECT_TRUE(SamePicture(previous, Golden())) << "the last animation frame";
-    for (int n = kAnimationFrames + 1; n <= count; ++n)
-        ASSERT_TRUE(SamePicture(run.Frame(n), previous)) << "hold frame " << n;
+    CheckEveryFrame(run);
 }
 
 TEST(HeadlessTest, QuitRequestDuringAnimationStillPresentsEveryFrame)

@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
+#include "HeadlessRun.h"
+
+#include "PictureAssertions.h"
+
+#include <csignal>
+
+namespace e2e {
+namespace {
+
+Image BlackScreen()
+{
+    Image black;
+    black.width = kWidth;
+    black.height = kHeight;
+    black.pixels.assign(static_cast<size_t>(kWidth * kHeight), kBlack);
+    return black;
+}
+
+} // namespace
+
+void RunIntoHoldPhase(ProgramRun& run)
+{
+    ASSERT_TRUE(run.WaitForFrame(kLastHoldFrame, kFramesTimeout))
+        << "frame " << kLastHoldFrame << " never came; stdout: " << run.Stdout()
+        << "\nstderr: " << run.Stderr();
+    run.Process().Signal(SIGTERM);
+    ASSERT_TRUE(EndsCleanly(run));
+}
+
+void CheckEveryFrame(const ProgramRun& run)
+{
+    const int count = run.FrameCount();
+    ASSERT_GE(count, kLastHoldFrame);
+
+    Image previous = BlackScreen(); // the cleared buffer
+    for (int n = 1; n <= kAnimationFrames; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        Image frame = run.Frame(n);
+        ASSERT_EQ(NonBlackAndWhite(frame), "");
+        ASSERT_TRUE(LiesWithin(previous, frame)) << "a pixel lit before went dark";
+        for (const figure::WhitesAfter& expected : figure::kWhitesAfter) {
+            if (expected.frame == n) {
+                EXPECT_EQ(CountColor(frame, kWhite), expected.whites);
+            }
+        }
+        previous = std::move(frame);
+    }
+    EXPECT_TRUE(SamePicture(previous, Golden())) << "the last animation frame";
+    for (int n = kAnimationFrames + 1; n <= count; ++n)
+        ASSERT_TRUE(SamePicture(run.Frame(n), previous)) << "hold frame " << n;
+}
+
+} // namespace e2e

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "ProgramRun.h"
+
+namespace e2e {
+
+// Saving each frame makes a headless run slower than a windowed one.
+inline const Clock::duration kFramesTimeout = Scaled(90s);
+// The hold phase's frames a run is let present before it is asked to quit.
+constexpr int kHoldFrames = 5;
+constexpr int kLastHoldFrame = kAnimationFrames + kHoldFrames;
+
+// Lets the hold phase present kHoldFrames frames, then asks the program to
+// quit with SIGTERM: it must end cleanly.
+void RunIntoHoldPhase(ProgramRun& run);
+
+// Checks every frame of a run that went into the hold phase, as a user would
+// have seen it: each black and white, nothing lit before going dark, the
+// known white counts along the way, the golden figure at the last animation
+// frame and every hold frame the same.
+void CheckEveryFrame(const ProgramRun& run);
+
+} // namespace e2e
