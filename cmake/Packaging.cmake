@@ -65,6 +65,18 @@ else()
   # Depends is read off the libraries the program links (dpkg-shlibdeps, from
   # dpkg-dev): the SDL2 runtime package, never the -dev package it was built with.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # ...and one that no link shows. The program asks SDL for an accelerated
+  # renderer, which on X11 is OpenGL, and SDL opens libGL.so.1 only at run
+  # time, so dpkg-shlibdeps cannot see it; neither SDL's package nor its
+  # dependencies bring it. Without it a minimal system (a fresh server with X
+  # forwarding, a container, a new minimal desktop) fails at
+  # CSDL::CreateRenderer with "Couldn't find matching render driver". libgl1
+  # brings GLX and, through its own Depends, Mesa's drivers, with llvmpipe
+  # where there is no GPU; a system with another vendor's GL keeps it, since
+  # libglvnd dispatches to whichever is installed. The name is the same on
+  # every Debian architecture. CPack puts the libraries dpkg-shlibdeps finds
+  # after it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
 endif()
 
 include(CPack)
