@@ -13,6 +13,9 @@
 #    they ship (labels release and shipped): their sums, the bills of
 #    materials, the program run from the .deb, and a second release build in
 #    another folder that must give the same bytes;
+#  - the .deb installed with apt into clean roots of Debian 12, 13 and
+#    unstable, and the program run there in an X window, headless and on
+#    Wayland (label distros; skipped when the Debian mirror is out of reach);
 #  - the Windows program from the release's zip, unpacked: the folder, and the
 #    program under Wine in a real X window (label windows);
 #  - the page from the release's web zip, unpacked, in headless Chromium
@@ -40,7 +43,8 @@ install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-de
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
     librsvg2-bin lintian appstream clang \
     g++-mingw-w64-x86-64-win32 zip unzip wine wine64 \
-    emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal
+    emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal \
+    libpng-dev mmdebstrap curl ca-certificates
 command -v npm >/dev/null || install_missing npm
 
 phase lint
@@ -106,6 +110,7 @@ status=0
 long_log=build/long-runs.log
 release_log=build/release-files.log
 side_log=build/side-builds.log
+distros_log=build/distros.log
 phase "release checks and long runs (their output: $long_log; the release build beside them: $release_log)"
 ctest --preset release -L 'release|valgrind|soak' -LE shipped -j 2 >"$long_log" 2>&1 &
 long=$!
@@ -114,13 +119,19 @@ in_background "$release_log" release_build
 wait_for "$background" "$release_log" "The release build" || exit 1
 grep '^== ' "$release_log"
 
-phase "checks on the release files, beside the long runs (and the other builds: $side_log)"
+phase "checks on the release files, beside the long runs (and the other builds: $side_log; the .deb in clean Debian roots: $distros_log)"
 in_background "$side_log" other_builds
 side=$background
+# The roots mostly wait: on the mirror when cold, on the animation when warm.
+in_background "$distros_log" ctest --preset release -L distros -j 2
+distros=$background
 nice -n 10 ctest --preset release -L shipped -j 2 || status=1
 phase waiting for the long runs
 wait "$long" || status=1
 cat "$long_log"
+phase waiting for the clean Debian roots
+wait "$distros" || status=1
+cat "$distros_log"
 phase waiting for the other builds
 wait_for "$side" "$side_log" "A side build" || exit 1
 grep '^== ' "$side_log"
