@@ -74,6 +74,20 @@ else()
   # Depends is read off the libraries the program links (dpkg-shlibdeps, from
   # dpkg-dev): the SDL2 runtime package, never the -dev package it was built with.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # ...and two that no link shows. The program asks SDL for an accelerated
+  # renderer: on X11 that is OpenGL through GLX (libGL.so.1), on Wayland
+  # through EGL (libEGL.so.1), and SDL opens both only at run time, so
+  # dpkg-shlibdeps cannot see them, and neither SDL's package nor its
+  # dependencies bring them. Without libGL a minimal system (a fresh server
+  # with X forwarding, a container, a new minimal desktop) fails at
+  # CSDL::CreateRenderer with "Couldn't find matching render driver"; without
+  # libEGL, SDL 2.32's Wayland backend crashes (SIGSEGV) before the first
+  # frame, whatever the renderer. libgl1 and libegl1 bring, through their own
+  # Depends, Mesa's drivers, with llvmpipe where there is no GPU; a system
+  # with another vendor's GL keeps it, since libglvnd dispatches to whichever
+  # is installed. The names are the same on every Debian architecture. CPack
+  # puts the libraries dpkg-shlibdeps finds after them.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 endif()
 
 include(CPack)

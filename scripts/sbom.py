@@ -43,6 +43,10 @@ GCC_RUNTIME = "GPL-3.0-or-later WITH GCC-exception-3.1"
 DEBIAN_LICENCES = {
     "libc6": "LGPL-2.1-or-later",
     "libgcc-s1": GCC_RUNTIME,
+    # libglvnd's, both: its own code MIT, the dispatch code generated from
+    # Khronos' registry Apache-2.0, the uthash header it builds in BSD-1-Clause.
+    "libegl1": "MIT AND Apache-2.0 AND BSD-1-Clause",
+    "libgl1": "MIT AND Apache-2.0 AND BSD-1-Clause",
     "libsdl2-2.0-0": "Zlib",
     "libstdc++6": GCC_RUNTIME,
 }

@@ -16,6 +16,9 @@
 #  - the ARM programs from the release's arm64 and armhf packages, unpacked,
 #    under qemu's user emulation: headless, in a real X window and failing
 #    (label arm); and the unit and SDL tests built for arm64, under qemu;
+#  - the .deb installed with apt into clean roots of Debian 12, 13 and
+#    unstable, and the program run there in an X window, headless and on
+#    Wayland (label distros; skipped when the Debian mirror is out of reach);
 #  - the Windows program from the release's zip, unpacked: the folder, and the
 #    program under Wine in a real X window (label windows); and the unit and
 #    SDL tests built for Windows, under Wine (labels unit and sdl, preset
@@ -46,7 +49,8 @@ install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-de
     librsvg2-bin lintian appstream clang \
     g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix zip unzip wine wine64 \
     emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal \
-    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test qemu-user-static
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test qemu-user-static \
+    libpng-dev curl ca-certificates
 command -v npm >/dev/null || install_missing npm
 
 phase lint
@@ -123,6 +127,7 @@ status=0
 long_log=build/long-runs.log
 release_log=build/release-files.log
 side_log=build/side-builds.log
+distros_log=build/distros.log
 phase "release checks and long runs (their output: $long_log; the release build beside them: $release_log)"
 ctest --preset release -L 'release|valgrind|soak' -LE shipped -j 2 >"$long_log" 2>&1 &
 long=$!
@@ -131,13 +136,19 @@ in_background "$release_log" release_build
 wait_for "$background" "$release_log" "The release build" || exit 1
 grep '^== ' "$release_log"
 
-phase "checks on the release files, beside the long runs (and the other builds: $side_log)"
+phase "checks on the release files, beside the long runs (and the other builds: $side_log; the .deb in clean Debian roots: $distros_log)"
 in_background "$side_log" other_builds
 side=$background
+# The roots mostly wait: on the mirror when cold, on the animation when warm.
+in_background "$distros_log" ctest --preset release -L distros -j 2
+distros=$background
 nice -n 10 ctest --preset release -L 'shipped|arm' -j 2 || status=1
 phase waiting for the long runs
 wait "$long" || status=1
 cat "$long_log"
+phase waiting for the clean Debian roots
+wait "$distros" || status=1
+cat "$distros_log"
 phase waiting for the other builds
 wait_for "$side" "$side_log" "A side build" || exit 1
 grep '^== ' "$side_log"

@@ -4,6 +4,7 @@
 #include "Image.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +134,65 @@ void SaveBmp(const Image& image, const std::string& path)
         throw std::runtime_error("cannot make a surface for " + path + ": " + SDL_GetError());
     if (SDL_SaveBMP(surface.get(), path.c_str()) != 0)
         throw std::runtime_error("cannot write " + path + ": " + SDL_GetError());
+}
+
+Image LoadPng(const std::string& path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        throw std::runtime_error("cannot read " + path + ": " + png.message);
+    // 0xRRGGBB words in memory order B, G, R, A on a little-endian machine.
+    png.format = PNG_FORMAT_BGRA;
+    Image image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(static_cast<size_t>(png.width) * png.height);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr))
+        throw std::runtime_error("cannot decode " + path + ": " + png.message);
+    for (std::uint32_t& pixel : image.pixels)
+        pixel &= 0xFFFFFF;
+    return image;
+}
+
+std::optional<Place> FindPicture(const Image& whole, const Image& part)
+{
+    // Only the places that put part's first non-black pixel on a pixel of
+    // the same colour are compared whole.
+    const auto anchor = std::find_if(part.pixels.begin(), part.pixels.end(),
+                                     [](std::uint32_t pixel) { return pixel != kBlack; });
+    if (anchor == part.pixels.end() || part.width > whole.width || part.height > whole.height)
+        return std::nullopt;
+    const int index = static_cast<int>(anchor - part.pixels.begin());
+    const int ax = index % part.width;
+    const int ay = index / part.width;
+    for (int y = ay; y <= whole.height - part.height + ay; ++y) {
+        for (int x = ax; x <= whole.width - part.width + ax; ++x) {
+            if (whole.At(x, y) != *anchor)
+                continue;
+            const Place corner{x - ax, y - ay};
+            bool same = true;
+            for (int py = 0; same && py < part.height; ++py)
+                same = std::equal(part.pixels.begin() + py * part.width,
+                                  part.pixels.begin() + (py + 1) * part.width,
+                                  whole.pixels.begin() + (corner.y + py) * whole.width + corner.x);
+            if (same)
+                return corner;
+        }
+    }
+    return std::nullopt;
+}
+
+Image Crop(const Image& image, Place corner, int width, int height)
+{
+    Image part;
+    part.width = width;
+    part.height = height;
+    part.pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = corner.y; y < corner.y + height; ++y)
+        for (int x = corner.x; x < corner.x + width; ++x)
+            part.pixels.push_back(image.At(x, y));
+    return part;
 }
 
 long CountColor(const Image& image, std::uint32_t rgb)

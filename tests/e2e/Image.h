@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ struct Image {
 Image LoadBmp(const std::string& path);
 // Writes a 32-bit BMP. Throws std::runtime_error.
 void SaveBmp(const Image& image, const std::string& path);
+// Reads any PNG that libpng reads (a compositor's screenshot). Throws
+// std::runtime_error.
+Image LoadPng(const std::string& path);
+
+// Where `part` appears, pixel for pixel, inside `whole`: the top left corner
+// of the first place found, row by row. A picture with no pixel but black is
+// never looked for, since a black area would match it anywhere.
+struct Place {
+    int x = 0;
+    int y = 0;
+};
+std::optional<Place> FindPicture(const Image& whole, const Image& part);
+// The width x height area of `image` from (x, y), which must lie inside it.
+Image Crop(const Image& image, Place corner, int width, int height);
 
 long CountColor(const Image& image, std::uint32_t rgb);
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -78,6 +79,45 @@ TEST(ImageTest, CountAndHashSeeEveryPixel)
     EXPECT_NE(Hash(changed), Hash(kCross));
     // The same pixels in another shape are another picture.
     EXPECT_NE(Hash(Image{2, 3, kCross.pixels}), Hash(kCross));
+}
+
+// A window found in a whole screen's picture: the wrong place, or a near
+// match taken for the window, would pass a picture that is not the figure.
+TEST(ImageTest, FindsAPictureWhereverItLiesAndOnlyWhereAllOfItMatches)
+{
+    // 5x4 screens, the cross (3x2) somewhere in them.
+    const auto screen = [](std::vector<std::uint32_t> pixels) {
+        return Image{5, 4, std::move(pixels)};
+    };
+    const std::uint32_t B = kBlack, W = kWhite, G = kGrey;
+    const struct {
+        const char* name;
+        Image whole;
+        std::optional<Place> expected;
+    } cases[] = {
+        {"top left", screen({B, W, B, G, G, W, W, W, G, G, G, G, G, G, G, G, G, G, G, G}),
+         Place{0, 0}},
+        {"bottom right", screen({G, G, G, G, G, G, G, G, G, G, G, G, B, W, B, G, G, W, W, W}),
+         Place{2, 2}},
+        // The cross's first white pixel lines up twice before, the rest does not.
+        {"after a near match", screen({G, W, G, G, G, W, W, B, G, G, G, B, W, B, G, G, W, W, W, G}),
+         Place{1, 2}},
+        {"one pixel off", screen({B, W, B, G, G, W, B, W, G, G, G, G, G, G, G, G, G, G, G, G}),
+         std::nullopt},
+        {"cut by the edge", screen({G, G, G, B, W, G, G, G, W, W, G, G, G, G, G, G, G, G, G, G}),
+         std::nullopt},
+        {"larger than the whole", Image{2, 2, {B, W, W, W}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Place> found = FindPicture(c.whole, kCross);
+        ASSERT_EQ(found.has_value(), c.expected.has_value());
+        if (found) {
+            EXPECT_EQ(found->x, c.expected->x);
+            EXPECT_EQ(found->y, c.expected->y);
+            EXPECT_EQ(Crop(c.whole, *found, 3, 2).pixels, kCross.pixels);
+        }
+    }
 }
 
 // What a failed check leaves for a person to look at: a wrong mark would

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 namespace e2e {
@@ -80,9 +81,21 @@ ProgramRun::ProgramRun(const Environment& environment, const std::vector<std::st
 
 std::string ProgramRun::FramePath(int n) const
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "SDL_window1-%08d.bmp", n);
-    return dir.Path(name);
+    if (framePrefix.empty()) {
+        static const std::regex kFrameName("(SDL_window[0-9]+-)[0-9]{8}\\.bmp");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            const std::string name = entry.path().filename().string();
+            std::smatch match;
+            if (std::regex_match(name, match, kFrameName)) {
+                framePrefix = match[1];
+                break;
+            }
+        }
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%08d.bmp", n);
+    // Before the first frame, a name that no file has yet.
+    return dir.Path((framePrefix.empty() ? std::string("SDL_window-") : framePrefix) + number);
 }
 
 bool ProgramRun::HasFrame(int n) const

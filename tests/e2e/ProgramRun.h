@@ -68,8 +68,14 @@ public:
     std::string Stderr() const { return dir.Read("stderr"); }
     // A file in the working directory; empty when it does not exist.
     std::string Read(const std::string& name) const { return dir.Read(name); }
+    // The working directory, with the files a run leaves there.
+    const std::string& WorkDir() const { return dir.Path(); }
 
-    // The BMP the dummy driver saved for the n-th present (from 1).
+    // The BMP the dummy driver saved for the n-th present (from 1). The
+    // driver names the files after the window's id: SDL_window1-00000001.bmp
+    // under SDL 2, another number under SDL 3 through sdl2-compat. A run
+    // has one window, so whichever number the first saved frame carries is
+    // the run's.
     std::string FramePath(int n) const;
     bool HasFrame(int n) const;
     bool WaitForFrame(int n, Clock::duration timeout);
@@ -80,6 +86,8 @@ public:
 private:
     TempDir dir;
     std::unique_ptr<ChildProcess> process;
+    // "SDL_window1-" or the like, once a frame has been saved.
+    mutable std::string framePrefix;
 };
 
 // Waits for the end; success when the program exited with 0 and printed

@@ -48,7 +48,9 @@ run_headless() { # PROGRAM CHECK_FIGURE
 
     local saved
     shopt -s nullglob
-    saved=("$frames"/SDL_window1-*.bmp)
+    # SDL names them after the window's id, which differs between SDL 2 and
+    # SDL 3 under sdl2-compat.
+    saved=("$frames"/SDL_window*-*.bmp)
     shopt -u nullglob
     [ ${#saved[@]} -gt 0 ] || fail "no frame was saved"
     # The names carry a zero-padded counter, so the glob's order is presentation order.

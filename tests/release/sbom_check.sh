@@ -2,15 +2,18 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: sbom_check.sh RELEASE_DIR PACKAGES_DIR
+# Usage: sbom_check.sh RELEASE_DIR PACKAGES_DIR [ROOTS]
 # Checks each bill of materials in the release folder with validate_sbom.mjs
 # (CycloneDX's own validator, from the npm packages pinned in PACKAGES_DIR),
 # against the files each package really holds, the packages each .deb depends
-# on, and the SDL2 version this machine builds with (its libsdl2-dev).
+# on, and the SDL2 version this machine builds with (its libsdl2-dev). A .deb
+# of another architecture was built against a Debian root of that
+# architecture: its dependencies' versions are read from ROOTS/ARCH, the
+# roots scripts/build-arm.sh leaves.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-[ $# -eq 2 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR"
-dir=$1 packages=$2
+[ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR [ROOTS]"
+dir=$1 packages=$2 roots=${3:-}
 need_tool node nodejs
 [ -d "$packages/node_modules/@cyclonedx/cyclonedx-library" ] ||
     fail "no CycloneDX validator in $packages/node_modules: run npm ci there"
@@ -35,12 +38,25 @@ for package in "$dir"/*.deb "$dir"/*.zip; do
     unpack_package "$package" "$scratch/unpacked/$(basename "$package")"
     hash_files "$(basename "$package")" "$unpacked"
 done
-# What each .deb depends on, at the version this machine has of it.
+# What each .deb depends on, at the version that the package database it was
+# built against has: this machine's for its own architecture, the root's for
+# another. Asked with the architecture: a library installed for two prints
+# both versions.
 depends=$scratch/depends
 touch "$depends"
+host_arch=$(dpkg --print-architecture)
 for deb in "$dir"/*.deb; do
+    arch=$(dpkg-deb --field "$deb" Architecture)
+    admindir=/var/lib/dpkg
+    if [ "$arch" != "$host_arch" ]; then
+        admindir=$roots/$arch/var/lib/dpkg
+        [ -n "$roots" ] && [ -d "$admindir" ] ||
+            fail "$(basename "$deb") is for $arch: name the Debian roots it was built against (ROOTS)"
+    fi
     for name in $(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed -E 's/^ *([a-z0-9][a-z0-9+.-]*).*/\1/'); do
-        version=$(dpkg-query -W -f='${Version}' "$name") || fail "$(basename "$deb") depends on $name, which is not installed"
+        version=$(DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name:$arch" 2>/dev/null ||
+            DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name") ||
+            fail "$(basename "$deb") depends on $name, which $admindir does not have"
         printf '%s\t%s\t%s\n' "$(basename "$deb")" "$name" "$version" >>"$depends"
     done
 done

@@ -1,0 +1,189 @@
+// SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+// SPDX-License-Identifier: MIT
+
+// The program as a user gets it from the Debian package, installed with apt
+// into a clean Debian root (VELMORA6_DISTRO_ROOT, made by
+// tests/release/distro_run.sh, which runs these tests), and run there on that
+// root's own SDL: in a window on a private Xvfb, headless, natively on
+// Wayland under a headless Weston, and with a video driver that does not
+// exist. Every run goes through enter_root.sh, which becomes the program
+// inside the root, so the run's process is the program's and signals reach
+// it.
+#include "HeadlessRun.h"
+#include "PictureAssertions.h"
+#include "ProgramRun.h"
+#include "ProgramWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+using namespace e2e;
+
+namespace {
+
+// Where the package puts the program, inside the root.
+const std::string kInstalledProgram = "/usr/bin/velmora6";
+
+std::vector<std::string> RootLauncher()
+{
+    return {"/bin/bash", VELMORA6_ROOT_LAUNCHER};
+}
+
+// Shows what a run wrote on standard error, which a library may fill where
+// the program itself says nothing.
+void Record(const std::string& what, const std::string& err)
+{
+    std::cout << "[ stderr   ] " << what << ": " << (err.empty() ? "(nothing)" : "\n" + err)
+              << "\n";
+}
+
+class DistroWindowTest : public ProgramWindowTest {};
+
+TEST_F(DistroWindowTest, GoldenFigureThenWindowManagerCloseEndsCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        StartWindowed(WindowedEnvironment(server.Display()), RootLauncher(), kInstalledProgram));
+    EXPECT_EQ(x.WmName(window), kTitle);
+    ASSERT_TRUE(SamePicture(WaitForFigure(x, window, *run), Golden()))
+        << "after " << Seconds(run->Process().Elapsed()) << " s";
+    x.SendDeleteWindow(window);
+    EXPECT_TRUE(EndsCleanly(*run));
+}
+
+TEST_F(DistroWindowTest, UnknownVideoDriverReportsOneLineAndExitsWithOne)
+{
+    run = std::make_unique<ProgramRun>(
+        WindowedEnvironment(server.Display()).Set("SDL_VIDEODRIVER", "nonexistent"),
+        std::vector<std::string>{}, RootLauncher(), kInstalledProgram);
+    EXPECT_TRUE(ReportsOneErrorLine(*run, "Error in CSDL::Init : "));
+}
+
+TEST(DistroHeadlessTest, EveryFrameIsTheKnownOne)
+{
+    ProgramRun run(HeadlessEnvironment(), {}, RootLauncher(), kInstalledProgram);
+    ASSERT_NO_FATAL_FAILURE(RunIntoHoldPhase(run));
+    std::cout << "[ frames   ] " << run.FrameCount() << " saved, the first as "
+              << std::filesystem::path(run.FramePath(1)).filename().string() << "\n";
+    CheckEveryFrame(run);
+}
+
+// A headless Weston with its pixman renderer, in a root of its own
+// (VELMORA6_COMPOSITOR_ROOT: the same suite, with Weston installed) so that
+// the program's root holds only what its package brought; the two share the
+// compositor's socket. What pixman composes is exact, so the program's
+// window shows pixel for pixel in the compositor's screenshots.
+class DistroWaylandTest : public ::testing::Test {
+protected:
+    // What the program sees: the compositor's socket.
+    Environment WaylandEnvironment() const
+    {
+        return NeutralEnvironment()
+            .Set("XDG_RUNTIME_DIR", runtime.Path())
+            .Set("WAYLAND_DISPLAY", kSocket);
+    }
+    // Weston, and weston-screenshooter, which a compositor started with
+    // --debug lets take a picture: the same, in the compositor's root.
+    Environment CompositorEnvironment() const
+    {
+        const char* root = std::getenv("VELMORA6_COMPOSITOR_ROOT");
+        return WaylandEnvironment().Set("VELMORA6_DISTRO_ROOT", root != nullptr ? root : "");
+    }
+
+    void SetUp() override
+    {
+        compositor = std::make_unique<ProgramRun>(
+            CompositorEnvironment(),
+            std::vector<std::string>{"--backend=headless", "--renderer=pixman",
+                                     "--socket=" + kSocket, "--width=1024", "--height=768",
+                                     "--debug", "--idle-time=0"},
+            RootLauncher(), "/usr/bin/weston");
+        while (!std::filesystem::exists(runtime.Path(kSocket))) {
+            ASSERT_TRUE(compositor->Process().Running())
+                << "weston ended: " << compositor->Stderr();
+            ASSERT_LT(compositor->Process().Elapsed(), kStartupTimeout)
+                << "weston made no socket; its messages:\n"
+                << compositor->Stderr();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            Record("weston", compositor->Stderr());
+        compositor->Process().Signal(SIGTERM);
+        compositor->Process().Wait(kExitTimeout);
+    }
+
+    // A picture of the whole output, or why there is none.
+    ::testing::AssertionResult Screenshot(Image& screen)
+    {
+        ProgramRun shooter(CompositorEnvironment(), {}, RootLauncher(),
+                           "/usr/bin/weston-screenshooter");
+        if (!shooter.Process().Wait(kExitTimeout))
+            return ::testing::AssertionFailure() << "weston-screenshooter did not end";
+        const std::string status = Describe(shooter.Process().Status());
+        if (status != "exited with 0")
+            return ::testing::AssertionFailure()
+                   << "weston-screenshooter " << status << ": " << shooter.Stderr();
+        // It names its file after the time: the one PNG in its folder.
+        for (const auto& entry : std::filesystem::directory_iterator(shooter.WorkDir())) {
+            if (entry.path().extension() == ".png") {
+                screen = LoadPng(entry.path().string());
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "weston-screenshooter saved no PNG";
+    }
+
+    static inline const std::string kSocket = "velmora6-test";
+    TempDir runtime; // the socket's folder, bound into the root at the same path
+    std::unique_ptr<ProgramRun> compositor;
+};
+
+TEST_F(DistroWaylandTest, GoldenFigureInTheCompositorsPictureThenSigtermEndsCleanly)
+{
+    ProgramRun run(WaylandEnvironment().Set("SDL_VIDEODRIVER", "wayland"), {}, RootLauncher(),
+                   kInstalledProgram);
+    Image screen;
+    std::optional<Place> place;
+    while (!place) {
+        if (!run.Process().Running()) {
+            run.Process().Wait(kExitTimeout);
+            FAIL() << "the program " << Describe(run.Process().Status())
+                   << " before the figure showed; stdout: \"" << run.Stdout() << "\"\nstderr: \""
+                   << run.Stderr() << "\"";
+        }
+        if (run.Process().Elapsed() >= kAnimationTimeout) {
+            ADD_FAILURE() << "no screenshot showed the finished figure in "
+                          << Seconds(kAnimationTimeout) << " s; the last one:"
+                          << KeepPictures(FailedPicturesFolder(), "DistroWaylandTest", screen,
+                                          Golden(), MarkDifferences(screen, Golden()));
+            return;
+        }
+        ASSERT_TRUE(Screenshot(screen));
+        place = FindPicture(screen, Golden());
+        if (!place)
+            std::this_thread::sleep_for(200ms);
+    }
+    const Image window = Crop(screen, *place, kWidth, kHeight);
+    std::cout << "[ figures  ] the golden figure at (" << place->x << ", " << place->y << ") of a "
+              << screen.width << "x" << screen.height << " screenshot after "
+              << Seconds(run.Process().Elapsed()) << " s: " << CountColor(window, kWhite)
+              << " white, " << CountColor(window, kBlack) << " black pixels\n";
+
+    run.Process().Signal(SIGTERM);
+    ASSERT_TRUE(run.Process().Wait(kExitTimeout)) << "still running after SIGTERM";
+    EXPECT_EQ(Describe(run.Process().Status()), "exited with 0");
+    EXPECT_EQ(run.Stdout(), "");
+    Record("the program under Wayland", run.Stderr());
+}
+
+} // namespace
