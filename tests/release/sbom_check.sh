@@ -50,8 +50,9 @@ for deb in "$dir"/*.deb; do
     admindir=/var/lib/dpkg
     if [ "$arch" != "$host_arch" ]; then
         admindir=$roots/$arch/var/lib/dpkg
-        [ -n "$roots" ] && [ -d "$admindir" ] ||
+        if [ -z "$roots" ] || [ ! -d "$admindir" ]; then
             fail "$(basename "$deb") is for $arch: name the Debian roots it was built against (ROOTS)"
+        fi
     fi
     for name in $(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed -E 's/^ *([a-z0-9][a-z0-9+.-]*).*/\1/'); do
         version=$(DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name:$arch" 2>/dev/null ||
