@@ -79,8 +79,7 @@ RunResult RunWith(fake::Script script)
         std::printf("%s", fake::Join(fake::Log()).c_str());
         Save(HandBackFile(), fake::FirstUpload());
         Save(HandBackFile(), fake::LastUpload());
-        std::fflush(nullptr);
-        std::_Exit(status);
+        ExitIsolated(status);
     });
     result.log = SplitLines(result.outcome.out);
     std::istringstream uploads(result.outcome.handedBack);

@@ -22,8 +22,22 @@ namespace {
 constexpr char kFolderLine[] = "isolated child's folder: ";
 constexpr char kOutFile[] = "stdout";
 constexpr char kHandedBackFile[] = "handed-back";
+constexpr char kLateErrFile[] = "stderr-at-exit";
 
 std::FILE* handBack = nullptr;
+fs::path childFolder;
+
+// Lets go of GoogleTest's file for the child's standard error before the
+// child ends. GoogleTest removes that file as soon as the child has ended,
+// and on Windows a file that an ended process still holds cannot be removed
+// yet: under Wine it was now and then left behind. What is written to
+// standard error after this (a leak checker's report at exit) goes to a file
+// in the folder, which the parent appends.
+void ReleaseStderr()
+{
+    std::fflush(nullptr);
+    std::freopen((childFolder / kLateErrFile).string().c_str(), "ab", stderr);
+}
 
 fs::path MakeFolder()
 {
@@ -41,8 +55,11 @@ fs::path MakeFolder()
 [[noreturn]] void RunChild(const std::function<void()>& body)
 {
     const fs::path folder = MakeFolder();
+    childFolder = folder;
     std::fprintf(stderr, "%s%s\n", kFolderLine, folder.u8string().c_str());
     std::fflush(stderr);
+    // The last handler to run at exit(), as the first registered.
+    std::atexit(ReleaseStderr);
     // Binary, so that the bytes come back as written on Windows too.
     handBack = std::fopen((folder / kHandedBackFile).string().c_str(), "wb");
     if (handBack == nullptr || !std::freopen((folder / kOutFile).string().c_str(), "wb", stdout)) {
@@ -50,8 +67,7 @@ fs::path MakeFolder()
         std::_Exit(EXIT_FAILURE);
     }
     body();
-    std::fflush(nullptr);
-    std::_Exit(kReturned);
+    ExitIsolated(kReturned);
 }
 
 // Keeps the child's standard error, which GoogleTest captures, and accepts it.
@@ -88,7 +104,7 @@ void Collect(std::string err, Outcome& outcome)
     const size_t end = err.find('\n', name);
     const fs::path folder = fs::u8path(err.substr(name, end - name));
     err.erase(line, end == std::string::npos ? std::string::npos : end + 1 - line);
-    outcome.err = err;
+    outcome.err = err + ReadAll(folder / kLateErrFile);
     outcome.out = ReadAll(folder / kOutFile);
     outcome.handedBack = ReadAll(folder / kHandedBackFile);
     fs::remove_all(folder);
@@ -123,6 +139,12 @@ Outcome RunIsolated(const std::function<void()>& body)
     }
     Collect(err, outcome);
     return outcome;
+}
+
+void ExitIsolated(int status)
+{
+    ReleaseStderr();
+    std::_Exit(status);
 }
 
 std::FILE* HandBackFile()

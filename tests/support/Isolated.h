@@ -28,6 +28,10 @@ constexpr int kReturned = 77;
 
 Outcome RunIsolated(const std::function<void()>& body);
 
+// Inside RunIsolated's function: ends the child with this exit status, its
+// output flushed, as returning ends it with kReturned.
+[[noreturn]] void ExitIsolated(int status);
+
 // Inside RunIsolated's function: a file, open for binary writing, whose bytes
 // come back as Outcome::handedBack. Null anywhere else.
 std::FILE* HandBackFile();
