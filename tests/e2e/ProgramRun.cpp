@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #include "ProgramRun.h"
+#include <algorithm>
+#include <cctype>
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 namespace e2e {
@@ -79,15 +80,40 @@ ProgramRun::ProgramRun(const Environment& environment, const std::vector<std::st
     process = std::make_unique<ChildProcess>(options);
 }
 
+namespace {
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// "SDL_window" WINDOW_ID "-" 8-digit counter ".bmp" -> "SDL_windowWINDOW_ID-", else "".
+// SDL names the file after its window id, which is not 1 everywhere (SDL 3
+// under sdl2-compat counts its windows otherwise).
+std::string FramePrefixOf(const std::string& name)
+{
+    const std::string head = "SDL_window", tail = ".bmp";
+    const std::size_t dash = name.find('-');
+    if (name.compare(0, head.size(), head) != 0 || dash == std::string::npos ||
+        name.size() != dash + 1 + 8 + tail.size() ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return "";
+    if (!AllDigits(name.substr(head.size(), dash - head.size())) ||
+        !AllDigits(name.substr(dash + 1, 8)))
+        return "";
+    return name.substr(0, dash + 1);
+}
+
+} // namespace
+
 std::string ProgramRun::FramePath(int n) const
 {
     if (framePrefix.empty()) {
-        static const std::regex kFrameName("(SDL_window[0-9]+-)[0-9]{8}\\.bmp");
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-            const std::string name = entry.path().filename().string();
-            std::smatch match;
-            if (std::regex_match(name, match, kFrameName)) {
-                framePrefix = match[1];
+            const std::string prefix = FramePrefixOf(entry.path().filename().string());
+            if (!prefix.empty()) {
+                framePrefix = prefix;
                 break;
             }
         }
