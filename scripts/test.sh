@@ -140,7 +140,9 @@ phase "checks on the release files, beside the long runs (and the other builds: 
 in_background "$side_log" other_builds
 side=$background
 # The roots mostly wait: on the mirror when cold, on the animation when warm.
-in_background "$distros_log" ctest --preset release -L distros -j 2
+# Verbose, so that the log says which SDL ran in each root and what the
+# install brought.
+in_background "$distros_log" ctest --preset release -L distros -j 2 --verbose
 distros=$background
 nice -n 10 ctest --preset release -L 'shipped|arm' -j 2 || status=1
 phase waiting for the long runs
