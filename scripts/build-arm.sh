@@ -10,7 +10,7 @@
 # architecture is added to this machine, and nothing of it is upgraded. The
 # root (SDL2's development files, GoogleTest, Mesa for the window tests) is
 # made once by mmdebstrap, with apt run under qemu, and cached
-# (scripts/debian-root.sh); it is unpacked into build/roots/ARCH/.
+# (scripts/lib/debian-root.sh); it is unpacked into build/roots/ARCH/.
 #
 # Then packages it as the amd64 program is packaged, its Depends read off the
 # root's own libraries and package database, and leaves
@@ -19,9 +19,9 @@
 # `ctest --preset ARCH-tests` runs under qemu. Prints the root on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/deps.sh
-source scripts/sdl2.sh
-source scripts/debian-root.sh
+source scripts/lib/deps.sh
+source scripts/lib/sdl2.sh
+source scripts/lib/debian-root.sh
 
 arch=${1:-}
 tests=0

@@ -12,8 +12,8 @@
 # of that folder. Prints the SDL2 prefix it used on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/deps.sh
-source scripts/sdl2.sh
+source scripts/lib/deps.sh
+source scripts/lib/sdl2.sh
 install_missing "${BUILD_PACKAGES[@]}" dpkg-dev emscripten ninja-build
 # Debian's nodejs comes with emscripten; a Node.js from elsewhere brings its own npm.
 command -v npm >/dev/null || install_missing npm

@@ -16,8 +16,8 @@
 # them under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/deps.sh
-source scripts/sdl2.sh
+source scripts/lib/deps.sh
+source scripts/lib/sdl2.sh
 tests=
 if [ "${1-}" = --tests ]; then
     tests=yes

@@ -16,7 +16,7 @@
 # settings are in tests/web, beside the packages that read them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/deps.sh
+source scripts/lib/deps.sh
 install_missing git clang-format shellcheck reuse
 command -v npm >/dev/null || install_missing npm
 

@@ -27,7 +27,7 @@
 # which leaves the work tree alone), dated now; untracked files are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/deps.sh
+source scripts/lib/deps.sh
 
 allow_dirty=0
 for arg in "$@"; do
@@ -67,7 +67,7 @@ rm -rf "$work" "$out"
 mkdir -p "$work" "$out"
 
 git show "$commit:CMakeLists.txt" >"$work/CMakeLists.txt"
-version=$(cmake -DFILE="$work/CMakeLists.txt" -P scripts/project-version.cmake)
+version=$(cmake -DFILE="$work/CMakeLists.txt" -P scripts/lib/project-version.cmake)
 name=velmora6-$version
 
 # git archive stamps every member with the commit's time and gives modes from
@@ -107,14 +107,14 @@ done
 strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$out/$name-win64.zip" "$out/$name-web.zip"
 
 for file in "velmora6_${version}_$host_arch.deb" "$name-win64.zip" "$name-web.zip"; do
-    python3 "$src/scripts/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
+    python3 "$src/scripts/lib/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
 done
 # An ARM package's dependencies are at the versions of the root it was built
 # against: dpkg-query reads that root's package database.
 for arch in "${arm_arches[@]}"; do
     file=velmora6_${version}_$arch.deb
     DPKG_ADMINDIR=$src/build/roots/$arch/var/lib/dpkg \
-        python3 "$src/scripts/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
+        python3 "$src/scripts/lib/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
 done
 
 (cd "$out" && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" .)

@@ -35,8 +35,8 @@
 # lower priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/deps.sh
-source scripts/sdl2.sh # SDL2_CACHE, where a Wine prefix per Wine version is kept too
+source scripts/lib/deps.sh
+source scripts/lib/sdl2.sh # SDL2_CACHE, where a Wine prefix per Wine version is kept too
 # Marks where each phase starts, in seconds from the script's own start.
 phase() {
     echo "== $* (at $SECONDS s)"
@@ -58,7 +58,7 @@ bash scripts/lint.sh
 
 phase release build
 wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
-version=$(cmake -DFILE=CMakeLists.txt -P scripts/project-version.cmake)
+version=$(cmake -DFILE=CMakeLists.txt -P scripts/lib/project-version.cmake)
 # The Windows, browser and ARM tests run the release's packages, unpacked
 # here; the ARM programs with the libraries of the roots they were built
 # against.

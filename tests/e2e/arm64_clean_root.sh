@@ -10,9 +10,9 @@
 # cannot be reached.
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 SOURCE_DIR DEB ROOT" >&2; exit 2; }
-source "$1/scripts/deps.sh"
-source "$1/scripts/sdl2.sh"
-source "$1/scripts/debian-root.sh"
+source "$1/scripts/lib/deps.sh"
+source "$1/scripts/lib/sdl2.sh"
+source "$1/scripts/lib/debian-root.sh"
 deb=$2 root=$3
 [ -f "$deb" ] || { echo "FAIL: $deb: no such file (bash scripts/release.sh makes it)" >&2; exit 1; }
 

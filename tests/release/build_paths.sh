@@ -6,7 +6,7 @@
 # No file that a package in the release folder holds names a folder of the
 # machine that built it: neither the build tree that RELEASE_DIR lies in (the
 # release's work folder among them) nor the cache that the cross builds'
-# SDL2 comes from (scripts/sdl2.sh). Such a name would make the release
+# SDL2 comes from (scripts/lib/sdl2.sh). Such a name would make the release
 # depend on where it was built; compilers leave them in debug information
 # and in assertions' file names.
 set -euo pipefail
@@ -16,7 +16,7 @@ need_tool strings binutils
 [ -d "$1" ] || fail "$1: no such folder (bash scripts/release.sh makes it)"
 dir=$(cd "$1" && pwd)
 build_tree=$(dirname "$dir")
-source "$(dirname "$0")/../../scripts/sdl2.sh" # SDL2_CACHE
+source "$(dirname "$0")/../../scripts/lib/sdl2.sh" # SDL2_CACHE
 cache=$SDL2_CACHE
 
 shopt -s nullglob

@@ -15,8 +15,9 @@ need_tool git git
 source_tree=$(dirname "$0")/../..
 
 repository=$scratch/velmora6
-mkdir -p "$repository/scripts"
-cp "$source_tree/scripts/release.sh" "$source_tree/scripts/deps.sh" "$repository/scripts/"
+mkdir -p "$repository/scripts/lib"
+cp "$source_tree/scripts/release.sh" "$repository/scripts/"
+cp "$source_tree/scripts/lib/deps.sh" "$repository/scripts/lib/"
 echo "committed" >"$repository/CHANGELOG.md"
 git -C "$repository" init --quiet
 git -C "$repository" add .

@@ -5,7 +5,7 @@
 # Usage: distro_run.sh SUITE DEB DISTRO_TESTS [--no-install-recommends] [--wayland]
 # The Debian package as released, on a clean Debian SUITE (bookworm, trixie,
 # sid), installed as a user installs it: a fresh root of the suite
-# (scripts/debian-root.sh, cached), its package lists fetched, then
+# (scripts/lib/debian-root.sh, cached), its package lists fetched, then
 # `apt install ./velmora6_..._amd64.deb` with the suite's defaults, recommends
 # included unless --no-install-recommends. DISTRO_TESTS
 # (tests/e2e/DistroTest.cpp) then runs the program installed there, on the
@@ -23,9 +23,9 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/deps.sh"
-source "$top/scripts/sdl2.sh"
-source "$top/scripts/debian-root.sh"
+source "$top/scripts/lib/deps.sh"
+source "$top/scripts/lib/sdl2.sh"
+source "$top/scripts/lib/debian-root.sh"
 [ $# -ge 3 ] || fail "usage: $0 SUITE DEB DISTRO_TESTS [--no-install-recommends] [--wayland]"
 suite=$1 deb=$2 tests=$3
 shift 3

@@ -13,9 +13,9 @@
 # and the test's signals reach it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/deps.sh"
-source "$top/scripts/sdl2.sh"
-source "$top/scripts/debian-root.sh"
+source "$top/scripts/lib/deps.sh"
+source "$top/scripts/lib/sdl2.sh"
+source "$top/scripts/lib/debian-root.sh"
 root=${VELMORA6_DISTRO_ROOT:?"names no Debian root to enter"}
 
 IN_ROOT_BIND="$PWD:$PWD${XDG_RUNTIME_DIR:+ $XDG_RUNTIME_DIR:$XDG_RUNTIME_DIR}"

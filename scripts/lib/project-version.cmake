@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: cmake -DFILE=CMakeLists.txt -P scripts/project-version.cmake
+# Usage: cmake -DFILE=CMakeLists.txt -P scripts/lib/project-version.cmake
 # Prints the version that FILE's project() call declares: the one version
 # every release file is named after, read where it is defined.
 file(READ "${FILE}" text)
