@@ -22,7 +22,7 @@ if [[ -z ${VELMORA6_CAPTURE_XVFB-} ]]; then
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-golden="$root/tests/e2e/figure.bmp"
+golden="$root/tests/support/figure.bmp"
 docs=""
 if [[ ${1-} == --docs ]]; then
     docs="$root/docs"

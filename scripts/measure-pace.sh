@@ -19,7 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
-meter=build/release/tests/e2e/velmora6_pace_meter
+meter=build/release/tests/linux/velmora6_pace_meter
 if [ ! -x "$meter" ] || [ ! -f build/web/dist/index.html ]; then
     echo "Run bash scripts/test.sh first: it builds what is measured here." >&2
     exit 1

@@ -9,7 +9,7 @@
 # The repository is a small one of its own: this tree's release.sh and what it
 # sources, and one more file, committed, then changed.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 0 ] || fail "usage: $0"
 need_tool git git
 source_tree=$(dirname "$0")/../..

@@ -11,7 +11,7 @@
 # architecture: its dependencies' versions are read from ROOTS/ARCH, the
 # roots scripts/build-arm.sh leaves.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR [ROOTS]"
 dir=$1 packages=$2 roots=${3:-}
 need_tool node nodejs

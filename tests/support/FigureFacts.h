@@ -29,7 +29,7 @@ constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 // The finished figure's white pixels; the golden image captured from the real
-// window (tests/e2e/figure.bmp) has the same.
+// window (tests/support/figure.bmp) has the same.
 constexpr int kFinishedWhites = 17569;
 // White pixels after frames 1, 90, 180, 270 and 360: the union of the lines
 // of every segment so far, counted; the frames the program saves headless

@@ -12,7 +12,7 @@ import { chromium } from "playwright-core";
 import { PNG } from "pngjs";
 
 const here = new URL(".", import.meta.url).pathname;
-const GOLDEN_BMP = `${here}../e2e/figure.bmp`;
+const GOLDEN_BMP = `${here}../support/figure.bmp`;
 const CHROMIUM = process.env.VELMORA6_CHROMIUM || "/usr/lib/chromium/chromium";
 
 // Every wait's bound below is multiplied by the whole number in

@@ -10,7 +10,7 @@
 # metadata, and the desktop entry it launches); desktop-file-validate on the
 # entry. The package, its changelog and its metadata must all say VERSION.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION, or $0 --deb DEB VERSION"
 version=$3
 need_tool lintian lintian

@@ -8,7 +8,7 @@
 # package libsdl2-2.0-0 and no development package; the package must hold the
 # program and its desktop entry.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 CPACK CPACK_CONFIG"
 make_deb "$1" "$2"
 

@@ -6,7 +6,7 @@
 // architecture: every headless frame, the golden figure in a real X window
 // with a window manager's close, and the failure line. Emulation is several
 // times slower than the machine itself; CTest hands these tests a timeout
-// scale that says so (tests/e2e/CMakeLists.txt).
+// scale that says so (tests/arm/CMakeLists.txt).
 #include "HeadlessRun.h"
 #include "PictureAssertions.h"
 #include "ProgramRun.h"

@@ -3,7 +3,7 @@
 
 // The program as a user gets it from the Debian package, installed with apt
 // into a clean Debian root (VELMORA6_DISTRO_ROOT, made by
-// tests/release/distro_run.sh, which runs these tests), and run there on that
+// tests/distros/distro_run.sh, which runs these tests), and run there on that
 // root's own SDL: in a window on a private Xvfb, headless, natively on
 // Wayland under a headless Weston, and with a video driver that does not
 // exist. Every run goes through enter_root.sh, which becomes the program

@@ -32,7 +32,7 @@ Environment WindowedEnvironment(const std::string& display)
 #ifdef VELMORA6_MESA_DRIVER
     // Leaks are checked here as everywhere. The GL driver is preloaded so
     // that SDL_Quit cannot unload it before the check (see
-    // tests/e2e/CMakeLists.txt).
+    // tests/linux/CMakeLists.txt).
     // ASan refuses to start unless its runtime is the first library loaded,
     // lest another library's malloc win over its own; the driver defines no
     // allocator, so that check is off. The suppressions name libdbus only.

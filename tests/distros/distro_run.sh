@@ -8,7 +8,7 @@
 # (scripts/lib/debian-root.sh, cached), its package lists fetched, then
 # `apt install ./velmora6_..._amd64.deb` with the suite's defaults, recommends
 # included unless --no-install-recommends. DISTRO_TESTS
-# (tests/e2e/DistroTest.cpp) then runs the program installed there, on the
+# (tests/distros/DistroTest.cpp) then runs the program installed there, on the
 # root's own SDL: in a window on a private Xvfb, headless, and with an unknown
 # video driver; with --wayland also natively on Wayland, under a headless
 # Weston that runs in a second root of the same suite (Weston and its
@@ -21,7 +21,7 @@
 # reached or it does not run as root; any fault of the package or the
 # program fails it.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../support/common.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/scripts/lib/deps.sh"
 source "$top/scripts/lib/sdl2.sh"

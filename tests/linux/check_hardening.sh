@@ -8,7 +8,7 @@
 # (a GNU_RELRO segment plus immediate binding), the stack protector and at
 # least one fortified libc call. Prints the lines each check found.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 BINARY"
 binary=$1
 need_tool readelf binutils
