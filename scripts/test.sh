@@ -55,4 +55,4 @@ phase tests
 # 20 ms delays, on the mirror, on emulation): twice as many tests as cores,
 # a build counting for two (its PROCESSORS).
 ctest --preset release -j "$((2 * $(nproc)))"
-phase done
+phase "all tests passed"

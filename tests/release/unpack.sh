@@ -16,7 +16,9 @@ mkdir -p "$dest"
 shopt -s nullglob
 zips=("$files"/*.zip)
 arm_debs=("$files"/velmora6_*_arm*.deb)
-[ ${#zips[@]} -gt 0 ] && [ ${#arm_debs[@]} -gt 0 ] || fail "$files holds no zips or no ARM packages"
+if [ ${#zips[@]} -eq 0 ] || [ ${#arm_debs[@]} -eq 0 ]; then
+    fail "$files holds no zips or no ARM packages"
+fi
 for zip in "${zips[@]}"; do
     unzip -q "$zip" -d "$dest"
 done
