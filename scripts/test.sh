@@ -19,10 +19,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "$(id -u)" -eq 0 ] && [ -z "${VELMORA6_TEST_NAMESPACE:-}" ] && command -v unshare >/dev/null; then
-    # unshare forwards nothing: killed, it takes the namespace's first process
-    # along (--kill-child), and with it every other.
-    exec env VELMORA6_TEST_NAMESPACE=1 unshare --pid --fork --kill-child --mount-proc \
-        bash "$0" "$@"
+    # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes the
+    # namespace's first process along (--kill-child), and the kernel every
+    # other process in the namespace with it.
+    VELMORA6_TEST_NAMESPACE=1 unshare --pid --fork --kill-child --mount-proc bash "$0" "$@" &
+    namespace=$!
+    trap 'kill -KILL "$namespace" 2>/dev/null; exit 130' INT
+    trap 'kill -KILL "$namespace" 2>/dev/null; exit 143' TERM
+    status=0
+    wait "$namespace" || status=$?
+    exit "$status"
 fi
 # Elsewhere (not root), what is left of this script's process group at the end.
 [ -n "${VELMORA6_TEST_NAMESPACE:-}" ] || trap 'trap - EXIT; kill -- -$$ 2>/dev/null || true' EXIT INT TERM
