@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
+# Usage: bash scripts/budgets.sh [TABLE]
+#
+# Measures what the tests cost on this machine, in a fresh clone of HEAD with
+# every project cache empty (its own VELMORA6_CACHE, npm cache and Emscripten
+# cache, in a scratch folder that is removed at the end), run as CI runs it
+# (CI=true bash .ci/run):
+#
+#   cold    the test command on empty caches (Debian's packages are this
+#           machine's: installing them is measured apart, as the command's
+#           "packages" phase on a new machine)
+#   warm    the same command again
+#   quick   the unit, sdl and e2e labels on the asan preset, in the built tree
+#   sysroot an ARM build sysroot made into an empty cache
+#   arm64   the clean arm64 root's row of the distros label, warm
+#
+# Prints each run's phases as the test command marks them, and writes the
+# table to TABLE (docs/budgets.md by default), dated, with the commit. Takes
+# about half an hour.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+table=${1:-docs/budgets.md}
+case $table in /*) ;; *) table=$PWD/$table ;; esac
+
+commit=$(git rev-parse --short HEAD)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora6-budgets.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+git clone --quiet . "$scratch/tree"
+export VELMORA6_CACHE=$scratch/cache npm_config_cache=$scratch/npm EM_CACHE=$scratch/emscripten
+# Emscripten's cache as its package ships it (prebuilt system libraries),
+# without what builds have added since, as on a new machine.
+shipped=/usr/share/emscripten/cache
+mkdir -p "$EM_CACHE"
+dpkg -L emscripten | sed -n "s#^$shipped/##p" | while read -r file; do
+    if [ -d "$shipped/$file" ]; then mkdir -p "$EM_CACHE/$file"; else cp -p "$shipped/$file" "$EM_CACHE/$file"; fi
+done
+
+# Runs "$@" in the clone, its output in LOG; prints the seconds it took.
+timed() { # LOG COMMAND...
+    local log=$1 started=$SECONDS
+    shift
+    if ! (cd "$scratch/tree" && "$@") >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "budgets: \"$*\" failed; its log: $log" >&2
+        exit 1
+    fi
+    echo $((SECONDS - started))
+}
+# The phases a test command's log marks ("== NAME (at N s)"), as
+# "NAME N s, …".
+phases() { # LOG TOTAL
+    awk -v total="$2" '
+        /^== .* \(at [0-9]+ s\)$/ {
+            at = $(NF - 1); sub(/^\(at /, "", at); sub(/^== /, ""); sub(/ \(at [0-9]+ s\)$/, "")
+            if (name != "") printf "%s%s %d s", sep, name, at - from
+            if (name != "") sep = ", "
+            name = $0; from = at
+        }
+        END { if (name != "") printf "%s%s %d s", sep, name, total - from }' "$1"
+}
+
+logs=$scratch/logs
+mkdir -p "$logs"
+echo "budgets: cold run (a quarter of an hour or more)" >&2
+cold=$(timed "$logs/cold.log" env CI=true bash .ci/run)
+echo "budgets: warm run" >&2
+warm=$(timed "$logs/warm.log" env CI=true bash .ci/run)
+echo "budgets: quick loop" >&2
+quick=$(timed "$logs/quick.log" ctest --preset asan -L '^(unit|sdl|e2e)$' -j 2)
+echo "budgets: a cold ARM sysroot" >&2
+sysroot=$(timed "$logs/sysroot.log" env VELMORA6_CACHE="$scratch/sysroot-cache" \
+    bash scripts/lib/sysroot.sh bookworm arm64 "$scratch/sysroot" libsdl2-dev libgtest-dev libgl1-mesa-dri)
+echo "budgets: the clean arm64 root, warm" >&2
+arm64=$(timed "$logs/arm64.log" ctest --preset release -R '^distros\.bookworm_arm64' --output-on-failure)
+
+mkdir -p "$(dirname "$table")"
+{
+    echo "# What the tests cost"
+    echo
+    echo "Measured by \`bash scripts/budgets.sh\` on $(date -u +%Y-%m-%d), commit $commit,"
+    echo "on $(nproc) cores with $(($(awk '/MemTotal/ {print $2}' /proc/meminfo) / 1024 / 1024)) GiB,"
+    echo "Debian $(cat /etc/debian_version). Times are wall-clock seconds."
+    echo
+    echo "| Run | Time | Phases |"
+    echo "|---|---|---|"
+    echo "| Cold: a fresh clone, every project cache empty, \`CI=true bash .ci/run\` | $cold s | $(phases "$logs/cold.log" "$cold") |"
+    echo "| Warm: the same command again | $warm s | $(phases "$logs/warm.log" "$warm") |"
+    echo "| The quick loop: labels \`unit\`, \`sdl\` and \`e2e\` on the \`asan\` preset, built | $quick s | |"
+    echo "| An ARM build sysroot (arm64), cold | $sysroot s | |"
+    echo "| The clean arm64 root's row of \`distros\`, warm | $arm64 s | |"
+} >"$table"
+cat "$table"
