@@ -30,10 +30,10 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${velmora6_packaging}/description.txt)
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md velmora6_releases REGEX "^## " ENCODING UTF-8)
 list(GET velmora6_releases 0 velmora6_newest)
-if(NOT velmora6_newest MATCHES "^## ([^ ]+) — ([0-9]+-[0-9]+-[0-9]+)$"
+if(NOT velmora6_newest MATCHES "^## \\[([^] ]+)\\] - ([0-9]+-[0-9]+-[0-9]+)$"
    OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "CHANGELOG.md's newest entry is \"${velmora6_newest}\", "
-    "not \"## ${PROJECT_VERSION} — YYYY-MM-DD\": give the release its entry there")
+    "not \"## [${PROJECT_VERSION}] - YYYY-MM-DD\": give the release its entry there")
 endif()
 set(VELMORA6_RELEASE_DATE ${CMAKE_MATCH_2})
 

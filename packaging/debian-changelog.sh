@@ -5,9 +5,10 @@
 # Usage: debian-changelog.sh CHANGELOG.md PACKAGE MAINTAINER OUTPUT
 # Writes CHANGELOG.md as the Debian changelog of a native package, which is
 # what Debian's tools parse usr/share/doc/PACKAGE/changelog.gz as: one entry
-# per "## VERSION — YYYY-MM-DD" heading, newest first as in the file, each
-# list item or paragraph of it one "*" item rewrapped to 78 columns, signed
-# by MAINTAINER at midnight UTC of the release date.
+# per "## [VERSION] - YYYY-MM-DD" heading (Keep a Changelog's), newest first
+# as in the file, each list item or paragraph of it one "*" item rewrapped to
+# 78 columns, its "### Added"-style headings dropped, signed by MAINTAINER at
+# midnight UTC of the release date.
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: $0 CHANGELOG.md PACKAGE MAINTAINER OUTPUT" >&2; exit 2; }
 
@@ -34,13 +35,13 @@ function flush_entry() {
 }
 /^## / {
     flush_entry()
-    if (NF != 4 || $3 != "—" || $4 !~ /^[0-9]+-[0-9]+-[0-9]+$/) {
-        print FILENAME ":" FNR ": not \"## VERSION — YYYY-MM-DD\": " $0 > "/dev/stderr"
+    if (NF != 4 || $2 !~ /^\[.+\]$/ || $3 != "-" || $4 !~ /^[0-9]+-[0-9]+-[0-9]+$/) {
+        print FILENAME ":" FNR ": not \"## [VERSION] - YYYY-MM-DD\": " $0 > "/dev/stderr"
         exit 1
     }
     if (version != "")
         print ""
-    version = $2
+    version = substr($2, 2, length($2) - 2)
     command = "date -u -R -d " $4
     command | getline date
     close(command)
@@ -48,6 +49,7 @@ function flush_entry() {
     next
 }
 version == "" { next }
+/^### / { flush_item(); next }
 /^- / { flush_item(); item = substr($0, 3); next }
 /^[[:space:]]*$/ { flush_item(); next }
 { sub(/^[[:space:]]+/, ""); item = (item == "" ? $0 : item " " $0) }

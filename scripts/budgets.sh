@@ -18,8 +18,8 @@
 #   arm64   the clean arm64 root's row of the distros label, warm
 #
 # Prints each run's phases as the test command marks them, and writes the
-# table to TABLE (docs/budgets.md by default), dated, with the commit. Takes
-# about half an hour.
+# table to TABLE (docs/budgets.md by default), dated, with the commit, and
+# its summary into the README. Takes about half an hour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=${1:-docs/budgets.md}
@@ -93,3 +93,13 @@ mkdir -p "$(dirname "$table")"
     echo "| The clean arm64 root's row of \`distros\`, warm | $arm64 s | |"
 } >"$table"
 cat "$table"
+
+# The README's summary of it, between its budgets markers.
+minutes() { echo $((($1 + 30) / 60)); }
+first="Measured on $(nproc) cores by \`scripts/budgets.sh\` on $(date -u +%Y-%m-%d): about"
+second="$(minutes "$cold") minutes on empty caches, $(minutes "$warm") warm ([docs/budgets.md](docs/budgets.md))."
+awk -v first="$first" -v second="$second" '
+    /^<!-- budgets:/ { print; print first; print second; skip = 1; next }
+    /^<!-- \/budgets -->/ { skip = 0 }
+    !skip' README.md >"$scratch/README.md"
+cp "$scratch/README.md" README.md
