@@ -38,13 +38,14 @@
 #       debian_apt_resolve.
 #
 #   debian_apt SUITE ARCH APT-GET-ARGUMENT...
-#       any other apt-get command with the same configuration (for example
-#       `install --print-uris`, or `source --download-only`, which needs
-#       DEBIAN_APT_SOURCES=1 at update time too).
+#       any other apt-get command with the same configuration, for example
+#       `source PACKAGE=VERSION` in the current folder (with
+#       DEBIAN_APT_SOURCES=1, for the update too).
 #
 # Settings, from the environment of each call:
 #   DEBIAN_APT_RECOMMENDS=1   install recommends too (the default: not)
-#   DEBIAN_APT_SOURCES=1      also deb-src entries (for apt-get source)
+#   DEBIAN_APT_SOURCES=1      also deb-src entries (for apt-get source), in a
+#                             folder of their own: SUITE-ARCH-src/
 #   VELMORA6_DEBIAN_MIRROR, VELMORA6_DEBIAN_SECURITY_MIRROR
 #                             the mirrors (deb.debian.org by default), as in
 #                             scripts/lib/debian-root.sh
@@ -66,9 +67,10 @@ debian_apt_log() {
     echo "debian-apt: $*" >&2
 }
 
-# The folder of one suite and architecture.
+# The folder of one suite and architecture (with deb-src entries: a folder
+# of its own, so that an update without them does not drop their lists).
 debian_apt_dir() { # SUITE ARCH
-    echo "$DEBIAN_APT_CACHE/apt/$1-$2"
+    echo "$DEBIAN_APT_CACHE/apt/$1-$2${DEBIAN_APT_SOURCES:+-src}"
 }
 
 debian_apt_unstable() { # SUITE
@@ -85,7 +87,7 @@ debian_apt_configure() { # SUITE ARCH
     mkdir -p "$dir"/{lists/partial,archives/partial,cache,etc/apt.conf.d,etc/preferences.d,etc/sources.list.d,empty/partial}
     : >"$dir/status"
     local types=deb
-    [ "${DEBIAN_APT_SOURCES:-0}" != 1 ] || types="deb deb-src"
+    [ -z "${DEBIAN_APT_SOURCES:-}" ] || types="deb deb-src"
     local type options="[signed-by=$DEBIAN_APT_KEYRING]"
     for type in $types; do
         echo "$type $options $DEBIAN_APT_MIRROR $suite main"

@@ -95,6 +95,29 @@ sysroot_unpack() { # ROOT ARCH < DEB_PATHS
     rm -rf "$control" "$stanzas"
 }
 
+#   sysroot_shlibdeps ROOT ARCH COMMAND...
+#
+# runs COMMAND (CPack, which runs dpkg-shlibdeps) so that dpkg-shlibdeps
+# reads the Depends of what was built for ARCH off the sysroot ROOT: its
+# package database (DPKG_ADMINDIR), and the packages that ship the libraries
+# it finds there, through a dpkg-query first on PATH that asks for a path
+# inside ROOT as for the same path on the target
+# (scripts/lib/sysroot-dpkg-query.sh). COMMAND must point dpkg-shlibdeps at
+# ROOT/lib/TRIPLET and ROOT/usr/lib/TRIPLET (-l; CPack's
+# CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS), in that order, the order in
+# which dpkg looks in the target's own /lib and /usr/lib. No mount, no
+# namespace, no root.
+sysroot_shlibdeps() { # ROOT ARCH COMMAND...
+    local root=$1 arch=$2 bin status=0
+    shift 2
+    bin=$(mktemp -d) || return 1
+    printf '#!/usr/bin/env bash\nexec bash %q "$@"\n' "$SYSROOT_LIB/sysroot-dpkg-query.sh" >"$bin/dpkg-query"
+    chmod 755 "$bin/dpkg-query"
+    PATH=$bin:$PATH SYSROOT=$root DEB_HOST_ARCH=$arch DPKG_ADMINDIR=$root/var/lib/dpkg "$@" || status=$?
+    rm -rf "$bin"
+    return "$status"
+}
+
 # The newest cached sysroot of SUITE, ARCH and the package list LIST.
 sysroot_newest() { # SUITE ARCH LIST
     find "$SYSROOTS" -maxdepth 1 -name "sysroot-$1-$2-$3-*.tar" -printf '%T@ %p\n' 2>/dev/null |
