@@ -60,12 +60,11 @@ phase release build
 wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
 version=$(cmake -DFILE=CMakeLists.txt -P scripts/lib/project-version.cmake)
 # The Windows, browser and ARM tests run the release's packages, unpacked
-# here; the ARM programs with the libraries of the roots they were built
-# against.
+# here; the ARM programs with the libraries of the sysroots they were built
+# against, which their setup tests make again from the cache.
 unpacked=$PWD/build/release-unpacked
 cmake --preset release -DVELMORA6_RELEASE_FILES="$PWD/build/release-files" \
     -DVELMORA6_ARM_PACKAGES="$unpacked" \
-    -DVELMORA6_ARM_ROOTS="$PWD/build/release-work/velmora6-$version/build/roots" \
     -DVELMORA6_WINDOWS_EXE="$unpacked/velmora6-$version-win64/velmora6.exe" \
     -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" \
     -DVELMORA6_WEB_DIST="$unpacked/velmora6-$version-web" >/dev/null
