@@ -157,11 +157,12 @@ debian_apt_run() { # LOG SUITE ARCH APT-GET-ARGUMENT...
 debian_apt() { # SUITE ARCH APT-GET-ARGUMENT...
     local dir log status=0
     dir=$(debian_apt_dir "$1" "$2")
-    [ -f "$dir/apt.conf" ] || debian_apt_configure "$1" "$2"
+    mkdir -p "$dir"
     log=$(mktemp) || return 1
     (
         exec {lock}>"$dir/.lock"
         flock "$lock"
+        [ -f "$dir/apt.conf" ] || debian_apt_configure "$1" "$2"
         debian_apt_run "$log" "$@"
     ) || status=$?
     cat "$log" >&2
@@ -171,12 +172,15 @@ debian_apt() { # SUITE ARCH APT-GET-ARGUMENT...
 
 debian_apt_update() { # SUITE ARCH
     local suite=$1 arch=$2 dir log status=0
-    debian_apt_configure "$suite" "$arch"
     dir=$(debian_apt_dir "$suite" "$arch")
+    mkdir -p "$dir"
     log=$(mktemp) || return 1
+    # The configuration is written afresh under the lock, so that no other
+    # caller's apt reads it half-written.
     (
         exec {lock}>"$dir/.lock"
         flock "$lock"
+        debian_apt_configure "$suite" "$arch"
         debian_apt_run "$log" "$suite" "$arch" update
     ) || status=$?
     if [ "$status" -ne 0 ]; then
