@@ -4,6 +4,5 @@
 # 64-bit ARM Linux (Debian's arm64: the Raspberry Pi 3 and later, ARM laptops
 # and servers), cross-built with g++-aarch64-linux-gnu.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(velmora6_triplet aarch64-linux-gnu)
-set(velmora6_qemu qemu-aarch64-static)
+set(velmora6_debian_arch arm64)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

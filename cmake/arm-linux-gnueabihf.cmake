@@ -5,6 +5,5 @@
 # older Raspberry Pi boards' 32-bit systems), cross-built with
 # g++-arm-linux-gnueabihf.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
-set(velmora6_triplet arm-linux-gnueabihf)
-set(velmora6_qemu qemu-arm-static)
+set(velmora6_debian_arch armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

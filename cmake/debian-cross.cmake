@@ -6,13 +6,23 @@
 # added to the build machine), against a Debian root of the target
 # architecture used as the sysroot: SDL2, the C and C++ libraries and every
 # header come from there. Included by a toolchain file per target, which sets
-# velmora6_triplet (the GNU triplet, also Debian's multiarch folder) and
-# CMAKE_SYSTEM_PROCESSOR first.
+# velmora6_debian_arch (Debian's name of the architecture) and
+# CMAKE_SYSTEM_PROCESSOR first. The GNU triplet (also Debian's multiarch
+# folder) and the qemu that emulates the processor are asked of
+# scripts/lib/debian.sh, their one home.
 #
-# The root is given as CMAKE_SYSROOT (scripts/build-arm.sh makes it). Programs
-# built for the target that the build runs (the icon generator) run under
-# qemu's user emulation, their libraries from the root.
+# The root is given as CMAKE_SYSROOT (scripts/build-arm.sh makes it with
+# scripts/lib/sysroot.sh). Programs built for the target that the build runs
+# (the icon generator) run under qemu's user emulation, their libraries from
+# the root.
 set(CMAKE_SYSTEM_NAME Linux)
+
+foreach(question triplet qemu)
+  execute_process(
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/debian.sh ${question} ${velmora6_debian_arch}
+    OUTPUT_VARIABLE velmora6_${question} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+set(velmora6_qemu qemu-${velmora6_qemu}-static)
 
 set(CMAKE_C_COMPILER ${velmora6_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${velmora6_triplet}-g++)

@@ -52,8 +52,11 @@ build_sdl2_web() { # SOURCE BUILD PREFIX
 
 prefix=$(sdl2_prefix web "emscripten-$(emcc -dumpversion)" build_sdl2_web)
 
-# The Closure Compiler, which the link runs (cmake/WebPage.cmake).
-(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+# The Closure Compiler, which the link runs (cmake/WebPage.cmake), at the
+# versions and hashes of tests/web/package-lock.json: from npm's cache when it
+# holds them (so that a build without network works once one with it has
+# run), else from the registry.
+(cd tests/web && npm ci --prefer-offline --no-audit --no-fund >/dev/null)
 
 sdl2_build_dist web "$prefix"
 (cd build/web && cpack --config CPackConfig.cmake >/dev/null)

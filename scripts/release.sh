@@ -22,6 +22,11 @@
 # times from the commit (SOURCE_DATE_EPOCH is the commit's time), so the same
 # commit gives the same bytes wherever and whenever it is built.
 #
+# Root (or sudo) is needed only to install what is missing; as an ordinary
+# user on a machine that has it all, none. With its caches warm
+# (~/.cache/velmora6, which VELMORA6_CACHE may move, and npm's), it needs no
+# network either: the ARM sysroots are then the newest cached ones.
+#
 # With uncommitted changes it stops, unless --allow-dirty: then it releases
 # the work tree's tracked files as a commit of their own (`git stash create`,
 # which leaves the work tree alone), dated now; untracked files are left out.

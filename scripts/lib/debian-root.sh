@@ -34,6 +34,9 @@
 # prints which SDL the root's libSDL2 is: "SDL 2.26.5 (libsdl2-2.0-0
 # 2.26.5+dfsg-1)", or for sdl2-compat also the SDL 3 under it.
 
+# shellcheck source=scripts/lib/debian.sh
+source "$(dirname "${BASH_SOURCE[0]}")/debian.sh"
+
 DEBIAN_ROOTS=$SDL2_CACHE/roots
 DEBIAN_MIRROR=${VELMORA6_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 DEBIAN_SECURITY_MIRROR=${VELMORA6_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
@@ -77,11 +80,7 @@ debian_root_aptopts() { # SUITE
 
 debian_root_enable_emulation() { # ARCH
     local qemu
-    case $1 in
-    arm64) qemu=aarch64 ;;
-    armhf | armel) qemu=arm ;;
-    *) qemu=$1 ;;
-    esac
+    qemu=$(debian_qemu_cpu "$1") || return 1
     local binfmt=/proc/sys/fs/binfmt_misc
     [ -e "$binfmt/qemu-$qemu" ] && return 0
     install_missing qemu-user-static
@@ -177,11 +176,10 @@ debian_root_sdl_version() { # DEST
     # package without a version.
     sdl2=$( ("${query[@]}" 'libsdl2-2.0-0' 'sdl2-compat*' 2>/dev/null || true) | awk 'NF == 2' | head -n 1)
     sdl3=$( ("${query[@]}" 'libsdl3-0' 2>/dev/null || true) | awk 'NF == 2' | head -n 1)
-    local upstream=${sdl2#* }
-    upstream=${upstream%%[+-]*}
+    local upstream
+    upstream=$(debian_upstream_version "${sdl2#* }")
     if [ -n "$sdl3" ]; then
-        local under=${sdl3#* }
-        echo "SDL $upstream ($sdl2), over SDL ${under%%[+-]*} ($sdl3)"
+        echo "SDL $upstream ($sdl2), over SDL $(debian_upstream_version "${sdl3#* }") ($sdl3)"
     elif [ -n "$sdl2" ]; then
         echo "SDL $upstream ($sdl2)"
     else

@@ -15,6 +15,7 @@
 # its build options change). Everything it says goes to standard error.
 
 SDL2_CACHE=${VELMORA6_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora6}
+SDL2_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # What every cross build of SDL2 leaves out: its tests, and the subsystems
 # the program does not use (video and the timer are all it needs).
@@ -43,8 +44,29 @@ sdl2_debian_version() {
         { sdl2_log "$package is not installed"; return 1; }
 }
 
-# Adds deb-src entries for the archives and suites that the machine's deb
-# entries already name, unless apt can already find SDL2's source package.
+# Downloads and unpacks Debian's source package libsdl2=VERSION into the
+# current folder. On Debian, with apt of this machine under a private
+# configuration that has deb-src entries for its release
+# (scripts/lib/debian-apt.sh): no root, and nothing of the machine's apt is
+# touched. Elsewhere (Ubuntu: not Debian's mirror) with the machine's own apt,
+# deb-src entries added first for the archives and suites that its deb
+# entries name, unless apt can already find the source; that needs root.
+sdl2_fetch_source() { # VERSION
+    local id codename
+    id=$(. /etc/os-release && echo "${ID:-}")
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    if [ "$id" = debian ] && [ -n "$codename" ]; then
+        # shellcheck source=scripts/lib/debian-apt.sh
+        source "$SDL2_LIB/debian-apt.sh"
+        local arch
+        arch=$(dpkg --print-architecture)
+        DEBIAN_APT_SOURCES=1 debian_apt_update "$codename" "$arch" &&
+            DEBIAN_APT_SOURCES=1 debian_apt "$codename" "$arch" source --only-source "libsdl2=$1"
+        return
+    fi
+    sdl2_enable_sources && apt-get source --only-source "libsdl2=$1" >&2
+}
+
 sdl2_enable_sources() {
     apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$' && return 0
     local list=/etc/apt/sources.list.d/velmora6-deb-src
@@ -75,11 +97,10 @@ sdl2_source() { # VERSION
     exec {lock}>"$SDL2_CACHE/src/.lock"
     flock "$lock"
     if [ ! -f "$dir/CMakeLists.txt" ]; then
-        sdl2_enable_sources
         local tmp
         tmp=$(mktemp -d "$SDL2_CACHE/src/fetch.XXXXXX") || return 1
         sdl2_log "fetching Debian's source package libsdl2=$version"
-        (cd "$tmp" && apt-get source --only-source "libsdl2=$version" >&2) ||
+        (cd "$tmp" && sdl2_fetch_source "$version" >&2) ||
             { rm -rf "$tmp"; exec {lock}>&-; sdl2_log "apt-get source libsdl2=$version failed"; return 1; }
         local unpacked
         unpacked=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)

@@ -9,7 +9,7 @@
 # on, and the SDL2 version this machine builds with (its libsdl2-dev). A .deb
 # of another architecture was built against a Debian root of that
 # architecture: its dependencies' versions are read from ROOTS/ARCH, the
-# roots scripts/build-arm.sh leaves.
+# sysroots scripts/build-arm.sh makes (scripts/lib/sysroot.sh).
 set -euo pipefail
 source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR [ROOTS]"
@@ -21,8 +21,8 @@ need_tool node nodejs
 # With the machine's architecture: a package installed for two would print two versions.
 sdl2=$(dpkg-query -W -f='${Version}' "libsdl2-dev:$(dpkg --print-architecture)") ||
     fail "libsdl2-dev is not installed"
-sdl2=${sdl2#*:}
-sdl2=${sdl2%%[-+~]*}
+source "$(dirname "$0")/../../scripts/lib/debian.sh"
+sdl2=$(debian_upstream_version "$sdl2")
 
 # What each package holds, as paths the bills name (the .deb's from its root, a
 # zip's below its one top folder) with their SHA-256: each package unpacked by
