@@ -71,7 +71,7 @@ sysroot_unpack() { # ROOT ARCH < DEB_PATHS
             info=$name:$(sed -n 's/^Architecture: //p' "$control/control")
         # tar's list of what it unpacked, as dpkg writes a .list: "/." for
         # the top, no trailing slashes.
-        dpkg-deb --fsys-tarfile "$deb" | tar -x -v --keep-directory-symlink -C "$root" -f - |
+        dpkg-deb --fsys-tarfile "$deb" | tar -x -v --keep-directory-symlink --no-same-owner -C "$root" -f - |
             sed -e 's|^\./$|/.|' -e 's|^\./|/|' -e 's|/$||' >"$admin/info/$info.list" ||
             { sysroot_log "cannot unpack ${deb##*/}"; return 1; }
         for file in "$control"/*; do
@@ -168,7 +168,7 @@ sysroot() { # SUITE ARCH DEST PACKAGE...
             trap 'rm -rf "$work"' EXIT
             sysroot_unpack "$work/root" "$arch" <<<"$debs" || exit 1
             printf '%s\n' "$resolved" >"$work/root/.velmora6-sysroot-packages"
-            tar -C "$work/root" -cf "$tarball.part" . || exit 1
+            tar -C "$work/root" --owner=0 --group=0 --numeric-owner -cf "$tarball.part" . || exit 1
             mv "$tarball.part" "$tarball"
             # An older sysroot of the same suite, arch and packages is of no more use.
             find "$SYSROOTS" -maxdepth 1 -name "sysroot-$suite-$arch-$list-*.tar" ! -name "${tarball##*/}" -delete
@@ -186,7 +186,9 @@ sysroot() { # SUITE ARCH DEST PACKAGE...
         rm -rf "$dest"
     fi
     mkdir -p "$dest"
-    tar -xf "$tarball" -C "$dest" || { sysroot_log "cannot unpack ${tarball##*/}"; return 1; }
+    # Owned by whoever unpacks it: as root of a user namespace (unshare -r)
+    # tar would otherwise give each file an owner that is not mapped there.
+    tar -xf "$tarball" --no-same-owner -C "$dest" || { sysroot_log "cannot unpack ${tarball##*/}"; return 1; }
     echo "${tarball##*/}" >"$marker"
 }
 
