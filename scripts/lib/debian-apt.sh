@@ -1,0 +1,245 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
+# Sourced: apt of THIS machine run for another Debian suite and architecture,
+# with a private configuration (APT_CONFIG) and private lists, archive and
+# package cache, so that it needs no root and touches nothing of the
+# machine's own apt. It resolves and downloads packages; it installs nothing.
+#
+# Every function takes the suite (bookworm, trixie, sid, ...) and the Debian
+# architecture (amd64, arm64, armhf, ...) first. The state of one suite and
+# architecture lives in DEBIAN_APT_CACHE/apt/SUITE-ARCH/ (DEBIAN_APT_CACHE is
+# VELMORA6_CACHE, by default ~/.cache/velmora6): lists/, and archives/ where
+# the downloaded .debs are kept. Each call holds a lock on that folder, so
+# that callers may run at once.
+#
+#   debian_apt_update SUITE ARCH
+#       apt-get update of the suite's lists: SUITE, and for a stable suite
+#       (anything but sid, unstable, experimental, rc-buggy) SUITE-updates
+#       and SUITE-security too, component main, checked with this machine's
+#       Debian keyring. Unstable's Release file may outlive its Valid-Until on
+#       a mirror that is a snapshot, so for sid/unstable/experimental/rc-buggy
+#       that check is off.
+#
+#   debian_apt_resolve SUITE ARCH PACKAGE...
+#       prints the exact set of .debs that installing PACKAGE... on an empty
+#       system of SUITE and ARCH takes (dependencies included; an empty dpkg
+#       status, so also what a real system would already have), one line
+#       each, sorted: "NAME VERSION ARCH SIZE". A package of one name,
+#       version and architecture never changes in the archive, so this list
+#       is a fair cache key for whatever is made of those packages.
+#
+#   debian_apt_download SUITE ARCH PACKAGE...
+#       downloads that same set into the kept folder
+#       DEBIAN_APT_CACHE/apt/SUITE-ARCH/archives/ (what is already there is
+#       not fetched again; apt checks each against the lists' hashes) and
+#       prints the path of each of its .debs, one a line, in the order of
+#       debian_apt_resolve.
+#
+#   debian_apt SUITE ARCH APT-GET-ARGUMENT...
+#       any other apt-get command with the same configuration (for example
+#       `install --print-uris`, or `source --download-only`, which needs
+#       DEBIAN_APT_SOURCES=1 at update time too).
+#
+# Settings, from the environment of each call:
+#   DEBIAN_APT_RECOMMENDS=1   install recommends too (the default: not)
+#   DEBIAN_APT_SOURCES=1      also deb-src entries (for apt-get source)
+#   VELMORA6_DEBIAN_MIRROR, VELMORA6_DEBIAN_SECURITY_MIRROR
+#                             the mirrors (deb.debian.org by default), as in
+#                             scripts/lib/debian-root.sh
+#
+# Return codes: 0 done; DEBIAN_APT_UNREACHABLE (69) when the mirror could not
+# be connected to at all (no network, no name resolution, connection
+# refused or timed out), which a caller may meet with something it has
+# cached; 1 any other failure (a 404, a bad signature, a hash mismatch, an
+# unknown package), said on standard error. Everything apt says goes to
+# standard error.
+
+DEBIAN_APT_CACHE=${VELMORA6_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora6}
+DEBIAN_APT_MIRROR=${VELMORA6_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+DEBIAN_APT_SECURITY_MIRROR=${VELMORA6_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
+DEBIAN_APT_KEYRING=${DEBIAN_APT_KEYRING:-/usr/share/keyrings/debian-archive-keyring.gpg}
+DEBIAN_APT_UNREACHABLE=69
+
+debian_apt_log() {
+    echo "debian-apt: $*" >&2
+}
+
+# The folder of one suite and architecture.
+debian_apt_dir() { # SUITE ARCH
+    echo "$DEBIAN_APT_CACHE/apt/$1-$2"
+}
+
+debian_apt_unstable() { # SUITE
+    case $1 in sid | unstable | experimental | rc-buggy) return 0 ;; esac
+    return 1
+}
+
+# Writes the folder's configuration afresh: apt.conf (APT_CONFIG),
+# sources.list, an empty dpkg status and empty parts folders, so that none of
+# this machine's own apt settings apply.
+debian_apt_configure() { # SUITE ARCH
+    local suite=$1 arch=$2 dir
+    dir=$(debian_apt_dir "$1" "$2")
+    mkdir -p "$dir"/{lists/partial,archives/partial,cache,etc/apt.conf.d,etc/preferences.d,etc/sources.list.d,empty/partial}
+    : >"$dir/status"
+    local types=deb
+    [ "${DEBIAN_APT_SOURCES:-0}" != 1 ] || types="deb deb-src"
+    local type options="[signed-by=$DEBIAN_APT_KEYRING]"
+    for type in $types; do
+        echo "$type $options $DEBIAN_APT_MIRROR $suite main"
+        if ! debian_apt_unstable "$suite"; then
+            echo "$type $options $DEBIAN_APT_MIRROR $suite-updates main"
+            echo "$type $options $DEBIAN_APT_SECURITY_MIRROR $suite-security main"
+        fi
+    done >"$dir/sources.list"
+    local valid=true
+    debian_apt_unstable "$suite" && valid=false
+    # apt drops to the user _apt to download, when root: not into a cache
+    # in root's home, which _apt cannot enter.
+    cat >"$dir/apt.conf" <<EOF
+Dir::Etc::Main "/dev/null";
+Dir::Etc::Parts "$dir/etc/apt.conf.d";
+Dir::Etc::SourceList "$dir/sources.list";
+Dir::Etc::SourceParts "$dir/etc/sources.list.d";
+Dir::Etc::Preferences "/dev/null";
+Dir::Etc::PreferencesParts "$dir/etc/preferences.d";
+Dir::State "$dir";
+Dir::State::Lists "$dir/lists";
+Dir::State::status "$dir/status";
+Dir::State::extended_states "$dir/extended_states";
+Dir::Cache "$dir/cache";
+Dir::Cache::archives "$dir/archives";
+Dir::Log "$dir";
+APT::Architecture "$arch";
+APT::Architectures { "$arch"; };
+APT::Install-Recommends "false";
+APT::Install-Suggests "false";
+APT::Sandbox::User "$(id -un)";
+Acquire::Languages "none";
+Acquire::Check-Valid-Until "$valid";
+Acquire::Retries "1";
+Acquire::http::Timeout "20";
+Acquire::https::Timeout "20";
+EOF
+}
+
+# Runs apt-get with the folder's configuration, its output (both streams)
+# into standard error and LOG, and classifies a failure: returns
+# DEBIAN_APT_UNREACHABLE when nothing could be connected to, else 1.
+debian_apt_run() { # LOG SUITE ARCH APT-GET-ARGUMENT...
+    local log=$1 suite=$2 arch=$3 dir
+    shift 3
+    dir=$(debian_apt_dir "$suite" "$arch")
+    local recommends=false
+    [ "${DEBIAN_APT_RECOMMENDS:-0}" != 1 ] || recommends=true
+    local status=0
+    APT_CONFIG=$dir/apt.conf apt-get -q -o APT::Install-Recommends="$recommends" "$@" >"$log" 2>&1 ||
+        status=$?
+    # apt-get update says a fetch failed with W: and may still exit 0.
+    if [ "$status" -eq 0 ] && ! grep -qE '^(E|W): (Failed to fetch|Some index files failed)' "$log"; then
+        return 0
+    fi
+    # Only a failure to connect means the mirror is out of reach: a 404, a bad
+    # signature, a hash that does not match or a package apt cannot find is
+    # a failure of its own.
+    local connect='Could not resolve|Temporary failure resolving|Could not connect|Connection failed|Connection timed out|Network is unreachable|No route to host|Unable to connect|Connection refused'
+    local other='[0-9]{3} +[A-Z][a-z]+ [A-Z]|Hash Sum mismatch|File has unexpected size|NO_PUBKEY|not signed|signature|Unable to locate|no installation candidate|unmet dependencies|Unable to correct|Release file .* is expired|does not have a Release file'
+    if grep -qE "$connect" "$log" && ! grep -qE "$other" "$log"; then
+        return "$DEBIAN_APT_UNREACHABLE"
+    fi
+    return 1
+}
+
+debian_apt() { # SUITE ARCH APT-GET-ARGUMENT...
+    local dir log status=0
+    dir=$(debian_apt_dir "$1" "$2")
+    [ -f "$dir/apt.conf" ] || debian_apt_configure "$1" "$2"
+    log=$(mktemp) || return 1
+    (
+        exec {lock}>"$dir/.lock"
+        flock "$lock"
+        debian_apt_run "$log" "$@"
+    ) || status=$?
+    cat "$log" >&2
+    rm -f "$log"
+    return "$status"
+}
+
+debian_apt_update() { # SUITE ARCH
+    local suite=$1 arch=$2 dir log status=0
+    debian_apt_configure "$suite" "$arch"
+    dir=$(debian_apt_dir "$suite" "$arch")
+    log=$(mktemp) || return 1
+    (
+        exec {lock}>"$dir/.lock"
+        flock "$lock"
+        debian_apt_run "$log" "$suite" "$arch" update
+    ) || status=$?
+    if [ "$status" -ne 0 ]; then
+        grep -E '^(Err|E|W):|^  ' "$log" >&2 || true
+        if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
+            debian_apt_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached for $suite $arch"
+        else
+            debian_apt_log "apt-get update of $suite $arch failed"
+        fi
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
+# `apt-get install --print-uris` into an empty archive folder (a package
+# already downloaded would be left out of the list): 'URI' FILE SIZE HASH.
+debian_apt_uris() { # SUITE ARCH PACKAGE...
+    local suite=$1 arch=$2 dir log status=0
+    shift 2
+    dir=$(debian_apt_dir "$suite" "$arch")
+    [ -f "$dir/apt.conf" ] || { debian_apt_log "no lists for $suite $arch: debian_apt_update first"; return 1; }
+    log=$(mktemp) || return 1
+    (
+        exec {lock}>"$dir/.lock"
+        flock "$lock"
+        debian_apt_run "$log" "$suite" "$arch" -qq install --print-uris -y \
+            -o Dir::Cache::archives="$dir/empty" -- "$@"
+    ) || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$log" >&2
+        debian_apt_log "cannot resolve $* for $suite $arch"
+        rm -f "$log"
+        return "$status"
+    fi
+    grep "^'" "$log" | LC_ALL=C sort -k2,2
+    rm -f "$log"
+}
+
+debian_apt_resolve() { # SUITE ARCH PACKAGE...
+    local uris
+    uris=$(debian_apt_uris "$@") || return
+    # FILE is NAME_VERSION_ARCH.deb, an epoch's colon written %3a.
+    printf '%s\n' "$uris" | awk '{
+        file = $2; sub(/\.deb$/, "", file); gsub(/%3a/, ":", file)
+        split(file, part, "_"); print part[1], part[2], part[3], $3 }' | LC_ALL=C sort
+}
+
+debian_apt_download() { # SUITE ARCH PACKAGE...
+    local suite=$1 arch=$2 dir uris status=0
+    dir=$(debian_apt_dir "$suite" "$arch")
+    uris=$(debian_apt_uris "$@") || return
+    debian_apt "$suite" "$arch" -y install --download-only -- "${@:3}" >/dev/null 2>"$dir/download.log" ||
+        status=$?
+    if [ "$status" -ne 0 ]; then
+        grep -E '^(Err|E|W):|^  ' "$dir/download.log" >&2 || true
+        if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
+            debian_apt_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached to download for $suite $arch"
+        else
+            debian_apt_log "downloading for $suite $arch failed (log: $dir/download.log)"
+        fi
+        return "$status"
+    fi
+    local file
+    for file in $(printf '%s\n' "$uris" | awk '{ print $2 }'); do
+        [ -f "$dir/archives/$file" ] || { debian_apt_log "apt left no $file"; return 1; }
+        echo "$dir/archives/$file"
+    done
+}

@@ -1,0 +1,66 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 the Velmora 6 developers
+# SPDX-License-Identifier: MIT
+
+# The one home of what the scripts and CMake need to know of Debian's names:
+# an architecture's GNU triplet (also its multiarch folder, and the prefix of
+# its cross compiler) and the CPU name of the qemu that emulates it, and the
+# upstream part of a Debian version. Sourced by the scripts; CMake runs it:
+#
+#   bash scripts/lib/debian.sh triplet ARCH    aarch64-linux-gnu for arm64
+#   bash scripts/lib/debian.sh qemu ARCH       aarch64 for arm64 (qemu-aarch64-static)
+#   bash scripts/lib/debian.sh upstream VERSION  2.26.5 for 2.26.5+dfsg-1
+#
+# Sourced, the same as functions: debian_triplet ARCH, debian_qemu_cpu ARCH,
+# debian_upstream_version VERSION. An architecture it does not know is an
+# error, said on one line.
+
+debian_triplet() { # ARCH
+    case $1 in
+    amd64) echo x86_64-linux-gnu ;;
+    arm64) echo aarch64-linux-gnu ;;
+    armhf) echo arm-linux-gnueabihf ;;
+    armel) echo arm-linux-gnueabi ;;
+    i386) echo i386-linux-gnu ;;
+    *)
+        echo "debian.sh: no GNU triplet known for the Debian architecture '$1'" >&2
+        return 1
+        ;;
+    esac
+}
+
+debian_qemu_cpu() { # ARCH
+    case $1 in
+    amd64) echo x86_64 ;;
+    arm64) echo aarch64 ;;
+    armhf | armel) echo arm ;;
+    i386) echo i386 ;;
+    *)
+        echo "debian.sh: no qemu CPU known for the Debian architecture '$1'" >&2
+        return 1
+        ;;
+    esac
+}
+
+# The upstream version in a Debian version [EPOCH:]UPSTREAM[-REVISION], cut
+# at the first + or ~ (Debian's repacks and pre-releases): 2.26.5 from
+# 2.26.5+dfsg-1, 2.3 from 1:2.3-4, 3.1.6 from 3.1.6~dfsg-5, 12.2.0 from
+# 12.2.0-14+deb12u1 (as scripts/lib/sbom.py reads them).
+debian_upstream_version() { # VERSION
+    local version=${1#*:}
+    case $version in *-*) version=${version%-*} ;; esac
+    echo "${version%%[+~]*}"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    case ${1:-}:$# in
+    triplet:2) debian_triplet "$2" ;;
+    qemu:2) debian_qemu_cpu "$2" ;;
+    upstream:2) debian_upstream_version "$2" ;;
+    *)
+        echo "usage: $0 triplet ARCH | qemu ARCH | upstream VERSION" >&2
+        exit 2
+        ;;
+    esac
+fi
