@@ -16,9 +16,12 @@
 #  - the ARM programs from the release's arm64 and armhf packages, unpacked,
 #    under qemu's user emulation: headless, in a real X window and failing
 #    (label arm); and the unit and SDL tests built for arm64, under qemu;
-#  - the .deb installed with apt into clean roots of Debian 12, 13 and
-#    unstable, and the program run there in an X window, headless and on
-#    Wayland (label distros; skipped when the Debian mirror is out of reach);
+#  - the amd64 .deb installed with apt into clean roots of Debian 12, 13 and
+#    unstable, and the arm64 .deb into one of Debian 12 for arm64 under qemu,
+#    and the program run there in an X window, headless and on Wayland (label
+#    distros; the roots cached with the package's Depends installed, keyed on
+#    the versions apt resolves: with the Debian mirror out of reach the newest
+#    cached ones, and skipped only when none is);
 #  - the Windows program from the release's zip, unpacked: the folder, and the
 #    program under Wine in a real X window (label windows); and the unit and
 #    SDL tests built for Windows, under Wine (labels unit and sdl, preset

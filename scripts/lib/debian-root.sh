@@ -36,8 +36,8 @@
 #   debian_root_save TARBALL DEST
 #   debian_root_newest KIND
 #
-# save DEST as TARBALL, once (the first of two callers keeps it), and print
-# the newest tarball of KIND, if any.
+# save DEST as TARBALL, once (the first of two callers makes it, the other
+# waits), and print the newest tarball of KIND, if any.
 #
 #   in_root DEST COMMAND...
 #
@@ -106,17 +106,23 @@ debian_root_newest() { # KIND
         sort -n | tail -n 1 | cut -d' ' -f2-
 }
 
-debian_root_save() { # TARBALL DEST
-    local tarball=$1 kind=${1##*/}
-    kind=${kind%-*.tar}
+# Runs COMMAND... to make TARBALL.part unless TARBALL is there, holding a
+# lock on it so that the first of two callers makes it and the other waits.
+debian_root_once() { # TARBALL COMMAND...
+    local tarball=$1 name=${1##*/}
+    shift
     (
-        exec {lock}>"$DEBIAN_ROOTS/.lock-$kind"
+        exec {lock}>"$DEBIAN_ROOTS/.lock-$name"
         flock "$lock"
         [ -f "$tarball" ] && exit 0
-        tar -cf "$tarball.part" -C "$2" . && mv "$tarball.part" "$tarball" || exit 1
-        # An older root of the same kind is of no more use.
-        find "$DEBIAN_ROOTS" -maxdepth 1 -name "$kind-????????????????.tar" ! -name "${tarball##*/}" -delete
-    )
+        "$@" && mv "$tarball.part" "$tarball"
+    ) || return 1
+    # An older root of the same kind is of no more use.
+    find "$DEBIAN_ROOTS" -maxdepth 1 -name "${name%-*.tar}-????????????????.tar" ! -name "$name" -delete
+}
+
+debian_root_save() { # TARBALL DEST
+    debian_root_once "$1" tar -cf "$1.part" -C "$2" .
 }
 
 # What a root's key covers besides its packages: the scripts that make it.
@@ -168,11 +174,8 @@ debian_root_tarball() { # SUITE ARCH [PACKAGE...]
         DEBIAN_ROOT_KEY=$(printf '%s\n' "$suite" "$arch" "$packages" "$resolved" \
             "$(debian_root_scripts_hash)" "$(mmdebstrap --version)" | sha256sum | cut -c1-16)
         tarball=$(debian_root_cache_key "$kind" "$DEBIAN_ROOT_KEY")
-        if [ ! -f "$tarball" ]; then
-            debian_root_log "making the $suite $arch root (once per set of package versions)"
-            debian_root_make "$suite" "$arch" "$packages" "$tarball" ||
-                { debian_root_log "mmdebstrap failed for $suite $arch"; return 1; }
-        fi
+        debian_root_make "$suite" "$arch" "$packages" "$tarball" ||
+            { debian_root_log "mmdebstrap failed for $suite $arch"; return 1; }
         DEBIAN_ROOT_TARBALL=$tarball
     fi
 }
@@ -201,16 +204,13 @@ debian_root_make() { # SUITE ARCH PACKAGES TARBALL
     [ -n "$aptopt" ] && options+=(--aptopt="$aptopt")
     local sources
     sources=$(sed 's/ \[[^]]*\]//' "$(debian_apt_dir "$suite" "$arch")/sources.list")
-    (
-        exec {lock}>"$DEBIAN_ROOTS/.lock-${tarball##*/}"
-        flock "$lock"
-        [ -f "$tarball" ] && exit 0
-        mmdebstrap --quiet --format=tar "${options[@]}" "$suite" "$tarball.part" - <<<"$sources" >&2 &&
-            mv "$tarball.part" "$tarball"
-    ) || return 1
-    # An older root of the same kind is of no more use.
-    local kind=${tarball##*/}
-    find "$DEBIAN_ROOTS" -maxdepth 1 -name "${kind%-*.tar}-????????????????.tar" ! -name "${tarball##*/}" -delete
+    debian_root_once "$tarball" debian_root_mmdebstrap "$suite" "$arch" "$tarball.part" "$sources" \
+        "${options[@]}"
+}
+
+debian_root_mmdebstrap() { # SUITE ARCH OUTPUT SOURCES OPTION...
+    debian_root_log "making the $1 $2 root (once per set of package versions)"
+    mmdebstrap --quiet --format=tar "${@:5}" "$1" "$3" - <<<"$4" >&2
 }
 
 in_root() { # DEST COMMAND...

@@ -83,22 +83,22 @@ clean_root() { # ARCH [PACKAGE...]
 
 # The package's own lines, and the names they ask for (the first of each
 # alternative): what the user's install brings.
-package=$(dpkg-deb -f "$deb" Package)
+deb_package=$(dpkg-deb -f "$deb" Package)
 needs="Depends: $(dpkg-deb -f "$deb" Depends)"
 [ "$recommends" = no-recommends ] || needs+=$'\n'"Recommends: $(dpkg-deb -f "$deb" Recommends)"
 mapfile -t needed < <(printf '%s\n' "$needs" | sed 's/^[A-Za-z]*: *//' | tr ',' '\n' |
     sed 's/|.*//; s/(.*)//; s/:any//; s/ //g' | grep -v '^$')
 clean_root "$arch"
-kind=$suite-$arch-$package-$recommends
+kind=$suite-$arch-$deb_package-$recommends
 if [ "$DEBIAN_ROOT_KEY" = offline ]; then
     cached=$(debian_root_newest "$kind")
-    [ -n "$cached" ] || skip "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $arch root with $package's Depends is cached"
+    [ -n "$cached" ] || skip "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $arch root with $deb_package's Depends is cached"
     echo "$row: the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached: the root cached $(date -ur "$cached" '+%F %H:%M') UTC is used"
 else
     resolve_recommends=0
     [ "$recommends" = no-recommends ] || resolve_recommends=1
     resolved=$(DEBIAN_APT_RECOMMENDS=$resolve_recommends debian_apt_resolve "$suite" "$arch" "${needed[@]}") ||
-        fail "$row: apt cannot resolve $package's Depends: ${needed[*]}"
+        fail "$row: apt cannot resolve $deb_package's Depends: ${needed[*]}"
     cached=$(debian_root_cache_key "$kind" "$(printf '%s\n' "$DEBIAN_ROOT_KEY" "$needs" "$resolved" \
         "$(sha256sum "$0" | cut -c1-16)")")
 fi
@@ -156,8 +156,8 @@ else
     apt_in_root apt-get update >"$scratch/update.log" 2>&1 ||
         { cat "$scratch/update.log" >&2; fail "$row: apt-get update failed in the root (the mirror answered)"; }
     user_install ", into a clean root (its Depends now cached for the next run)"
-    apt_in_root apt-get purge -y "$package" >"$scratch/purge.log" 2>&1 ||
-        { cat "$scratch/purge.log" >&2; fail "$row: apt-get purge $package failed"; }
+    apt_in_root apt-get purge -y "$deb_package" >"$scratch/purge.log" 2>&1 ||
+        { cat "$scratch/purge.log" >&2; fail "$row: apt-get purge $deb_package failed"; }
     debian_root_save "$cached" "$root" || fail "$row: cannot cache the root in $cached"
     user_install ", again, into the root just cached"
 fi
