@@ -39,11 +39,19 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "FAIL: a root is unpacked and entered with chroot, which needs root"
     exit 1
 fi
-# PID 1 of the namespace: when it ends, the kernel kills what is left there,
-# and when unshare is killed (CTest's timeout), --kill-child kills it. Its
-# mounts (a fresh /proc, the scratch folder) go with it.
+# The script itself runs again as PID 1 of a PID namespace: when it ends, the
+# kernel kills whatever is left there, and its mounts (a fresh /proc, the
+# scratch folder) go with it. unshare ignores SIGTERM while it waits, so this
+# shell, the test's process, takes CTest's SIGTERM and kills unshare, and
+# unshare dies with this shell (--pdeathsig) when SIGKILL ends it; either
+# way --kill-child then kills PID 1.
 if [ $$ -ne 1 ]; then
-    exec unshare --pid --fork --kill-child --mount-proc -- bash "$0" "$@"
+    setpriv --pdeathsig KILL unshare --pid --fork --kill-child --mount-proc -- bash "$0" "$@" &
+    namespace=$!
+    trap 'kill -KILL "$namespace" 2>/dev/null; exit 143' TERM INT HUP
+    status=0
+    wait "$namespace" || status=$?
+    exit "$status"
 fi
 source "$(dirname "$0")/../support/common.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
