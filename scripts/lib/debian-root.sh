@@ -5,18 +5,39 @@
 # Sourced, after deps.sh and sdl2.sh, by what tests the program on other
 # Debian systems: clean Debian roots made by mmdebstrap, cached as tarballs
 # under SDL2_CACHE, and a way to run a command inside one. Needs root (the
-# roots are unpacked and entered with chroot).
+# roots are unpacked and entered with chroot). It sources debian.sh and
+# debian-apt.sh beside it.
 #
 #   debian_root SUITE ARCH DEST [PACKAGE...]
 #
 # unpacks into DEST (a new folder) a clean root of Debian SUITE (bookworm,
 # trixie, sid, …) for ARCH (amd64, arm64, armhf, …): mmdebstrap's default
 # variant (debootstrap's: the required and important packages), plus the
-# PACKAGEs. The tarball is made once per suite, arch,
-# package list and state of the mirror (the dates of its Release files), so a
-# root follows the mirror but a warm run only unpacks. For a foreign ARCH it
-# registers qemu-user-static with binfmt_misc first. When the mirror cannot be
-# reached it says so and returns 77, which a CTest test maps to a skip.
+# PACKAGEs. A tarball is keyed on what the root holds: the suite, the arch,
+# the exact versions apt resolves today for that set (debian_apt_resolve,
+# from lists fetched by debian_apt_update) and the hashes of the scripts that
+# make it. A new version of any of its packages makes a new root; anything
+# else on the mirror does not, and a warm run only unpacks. It sets
+# DEBIAN_ROOT_KEY to the key, which a root made from this one may build its
+# own on. For a foreign ARCH it registers qemu-user-static with binfmt_misc
+# first. Returns 1 on any failure, with the cause on one line; when the
+# mirror cannot be connected to it unpacks the newest cached root of that
+# suite, arch and package list and says so on one line (DEBIAN_ROOT_KEY is
+# then "offline"), or, with none cached, says so and returns 77, which a
+# CTest test maps to a skip.
+#
+#   debian_root_cache_key KIND TEXT
+#
+# prints the path of the tarball that caches KIND (a name of letters, digits
+# and dashes: the suite, arch and what sets the root apart) for TEXT, the
+# full description of what it holds; older tarballs of the same KIND are
+# removed when a new one is saved (debian_root_save).
+#
+#   debian_root_save TARBALL DEST
+#   debian_root_newest KIND
+#
+# save DEST as TARBALL, once (the first of two callers makes it, the other
+# waits), and print the newest tarball of KIND, if any.
 #
 #   in_root DEST COMMAND...
 #
@@ -34,40 +55,14 @@
 # prints which SDL the root's libSDL2 is: "SDL 2.26.5 (libsdl2-2.0-0
 # 2.26.5+dfsg-1)", or for sdl2-compat also the SDL 3 under it.
 
-# shellcheck source=scripts/lib/debian.sh
-source "$(dirname "${BASH_SOURCE[0]}")/debian.sh"
+debian_root_lib=$(dirname "${BASH_SOURCE[0]}")
+source "$debian_root_lib/debian.sh"
+source "$debian_root_lib/debian-apt.sh"
 
 DEBIAN_ROOTS=$SDL2_CACHE/roots
-DEBIAN_MIRROR=${VELMORA6_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-DEBIAN_SECURITY_MIRROR=${VELMORA6_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 
 debian_root_log() {
     echo "debian-root: $*" >&2
-}
-
-# The Release files a root of SUITE is made from: the suite's own, and for a
-# stable release (which mmdebstrap completes with updates and security)
-# those two as well.
-debian_root_release_urls() { # SUITE
-    echo "$DEBIAN_MIRROR/dists/$1/InRelease"
-    case $1 in
-    sid | unstable | experimental | rc-buggy) ;;
-    *)
-        echo "$DEBIAN_MIRROR/dists/$1-updates/InRelease"
-        echo "$DEBIAN_SECURITY_MIRROR/dists/$1-security/InRelease"
-        ;;
-    esac
-}
-
-# Prints the dates of the suite's Release files, one line each; fails when
-# the mirror does not answer.
-debian_root_mirror_state() { # SUITE
-    local url date
-    for url in $(debian_root_release_urls "$1"); do
-        date=$(curl -fsS --max-time 20 "$url" | sed -n 's/^Date: //p' | head -n 1) || return 1
-        [ -n "$date" ] || return 1
-        echo "$url $date"
-    done
 }
 
 # Unstable's Release file may outlive its Valid-Until on a mirror that is a
@@ -91,44 +86,103 @@ debian_root_enable_emulation() { # ARCH
     cat "/usr/lib/binfmt.d/qemu-$qemu.conf" >"$binfmt/register"
 }
 
+# The names of the packages mmdebstrap's default variant starts from: the
+# suite's Essential, required and important packages, read off the lists
+# that debian_apt_update fetched.
+debian_root_default_set() { # SUITE ARCH
+    local lists
+    lists=$(debian_apt_dir "$1" "$2")/lists
+    awk '/^Package: / { name = $2 }
+        /^(Priority: (required|important)|Essential: yes)$/ { print name }' \
+        "$lists"/*_Packages | LC_ALL=C sort -u
+}
+
+debian_root_cache_key() { # KIND TEXT
+    echo "$DEBIAN_ROOTS/$1-$(printf '%s' "$2" | sha256sum | cut -c1-16).tar"
+}
+
+debian_root_newest() { # KIND
+    find "$DEBIAN_ROOTS" -maxdepth 1 -name "$1-????????????????.tar" -printf '%T@ %p\n' 2>/dev/null |
+        sort -n | tail -n 1 | cut -d' ' -f2-
+}
+
+# Runs COMMAND... to make TARBALL.part unless TARBALL is there, holding a
+# lock on it so that the first of two callers makes it and the other waits.
+debian_root_once() { # TARBALL COMMAND...
+    local tarball=$1 name=${1##*/}
+    shift
+    (
+        exec {lock}>"$DEBIAN_ROOTS/.lock-$name"
+        flock "$lock"
+        [ -f "$tarball" ] && exit 0
+        "$@" && mv "$tarball.part" "$tarball"
+    ) || return 1
+    # An older root of the same kind is of no more use.
+    find "$DEBIAN_ROOTS" -maxdepth 1 -name "${name%-*.tar}-????????????????.tar" ! -name "$name" -delete
+}
+
+debian_root_save() { # TARBALL DEST
+    debian_root_once "$1" tar -cf "$1.part" -C "$2" .
+}
+
+# What a root's key covers besides its packages: the scripts that make it.
+debian_root_scripts_hash() {
+    cat "$debian_root_lib"/debian-root.sh "$debian_root_lib"/debian-apt.sh "$debian_root_lib"/debian.sh |
+        sha256sum | cut -c1-16
+}
+
 debian_root() { # SUITE ARCH DEST [PACKAGE...]
-    local suite=$1 arch=$2 dest=$3
-    shift 3
-    install_missing mmdebstrap curl ca-certificates
+    debian_root_tarball "$1" "$2" "${@:4}" || return
+    debian_root_unpack "$DEBIAN_ROOT_TARBALL" "$3" "$1" "$2"
+}
+
+# The first half of debian_root: sets DEBIAN_ROOT_TARBALL (made if need be)
+# and DEBIAN_ROOT_KEY; the same returns.
+debian_root_tarball() { # SUITE ARCH [PACKAGE...]
+    local suite=$1 arch=$2
+    shift 2
+    install_missing mmdebstrap ca-certificates debian-archive-keyring
     if [ "$arch" != "$(dpkg --print-architecture)" ]; then
         debian_root_enable_emulation "$arch" || return 1
     fi
-    local state
-    state=$(debian_root_mirror_state "$suite") || {
-        debian_root_log "the Debian mirror ($DEBIAN_MIRROR) cannot be reached: no $suite root"
-        return 77
-    }
+    mkdir -p "$DEBIAN_ROOTS"
     local packages
     packages=$(printf '%s\n' "$@" | sort -u | paste -sd, -)
-    local key
-    key=$(printf '%s\n' "$suite" "$arch" "$packages" "$state" "$(mmdebstrap --version)" |
-        sha256sum | cut -c1-16)
     # Roots of one suite and arch with other package lists are kept beside.
-    local list
-    list=$(printf '%s' "$packages" | sha256sum | cut -c1-8)
-    local tarball=$DEBIAN_ROOTS/$suite-$arch-$list-$key.tar
-    mkdir -p "$DEBIAN_ROOTS"
-    (
-        exec {lock}>"$DEBIAN_ROOTS/.lock-$suite-$arch"
-        flock "$lock"
-        [ -f "$tarball" ] && exit 0
-        debian_root_log "making the $suite $arch root (once per mirror state)"
-        local options=(--variant=debootstrap --architectures="$arch" --skip=cleanup/apt/lists)
-        [ -n "$packages" ] && options+=(--include="$packages")
-        local aptopt
-        aptopt=$(debian_root_aptopts "$suite")
-        [ -n "$aptopt" ] && options+=(--aptopt="$aptopt")
-        mmdebstrap --quiet --format=tar "${options[@]}" "$suite" "$tarball.part" >&2 || exit 1
-        mv "$tarball.part" "$tarball"
-        # An older root of the same suite, arch and packages is of no more use.
-        find "$DEBIAN_ROOTS" -maxdepth 1 -name "$suite-$arch-$list-*.tar" ! -name "${tarball##*/}" -delete
-    ) || { debian_root_log "mmdebstrap failed for $suite $arch"; return 1; }
+    local kind
+    kind=$suite-$arch-$(printf '%s' "$packages" | sha256sum | cut -c1-8)
+    local status=0 tarball
+    debian_apt_update "$suite" "$arch" || status=$?
+    if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
+        tarball=$(debian_root_newest "$kind")
+        if [ -z "$tarball" ]; then
+            debian_root_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $arch root is cached: skipped"
+            return 77
+        fi
+        debian_root_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached: the cached $suite $arch root of $(date -ur "$tarball" '+%F %H:%M') UTC is used"
+        DEBIAN_ROOT_KEY=offline DEBIAN_ROOT_TARBALL=$tarball
+    elif [ "$status" -ne 0 ]; then
+        debian_root_log "apt-get update of $suite $arch from $DEBIAN_APT_MIRROR failed: no $suite $arch root"
+        return 1
+    else
+        local names resolved
+        mapfile -t names < <(debian_root_default_set "$suite" "$arch")
+        resolved=$(debian_apt_resolve "$suite" "$arch" "${names[@]}" "$@") || {
+            debian_root_log "cannot resolve the packages of a $suite $arch root"
+            return 1
+        }
+        DEBIAN_ROOT_KEY=$(printf '%s\n' "$suite" "$arch" "$packages" "$resolved" \
+            "$(debian_root_scripts_hash)" "$(mmdebstrap --version)" | sha256sum | cut -c1-16)
+        tarball=$(debian_root_cache_key "$kind" "$DEBIAN_ROOT_KEY")
+        debian_root_make "$suite" "$arch" "$packages" "$tarball" ||
+            { debian_root_log "mmdebstrap failed for $suite $arch"; return 1; }
+        DEBIAN_ROOT_TARBALL=$tarball
+    fi
+}
 
+# The second half: a root's tarball unpacked into DEST, a new folder.
+debian_root_unpack() { # TARBALL DEST SUITE ARCH
+    local tarball=$1 dest=$2 suite=$3 arch=$4
     mkdir "$dest"
     tar -xf "$tarball" -C "$dest"
     # As in any container image: packages do not start services here, and
@@ -138,6 +192,25 @@ debian_root() { # SUITE ARCH DEST [PACKAGE...]
     echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$dest/etc/apt/apt.conf.d/90velmora6-keep"
     mkdir -p "$DEBIAN_ROOTS/apt-$suite-$arch/partial"
     echo "$suite $arch $(cat "$dest/etc/debian_version" 2>/dev/null)" >"$dest/.velmora6-root"
+}
+
+# mmdebstrap with the sources that debian_apt_update used, into TARBALL.
+debian_root_make() { # SUITE ARCH PACKAGES TARBALL
+    local suite=$1 arch=$2 packages=$3 tarball=$4
+    local options=(--variant=debootstrap --architectures="$arch" --skip=cleanup/apt/lists)
+    [ -n "$packages" ] && options+=(--include="$packages")
+    local aptopt
+    aptopt=$(debian_root_aptopts "$suite")
+    [ -n "$aptopt" ] && options+=(--aptopt="$aptopt")
+    local sources
+    sources=$(sed 's/ \[[^]]*\]//' "$(debian_apt_dir "$suite" "$arch")/sources.list")
+    debian_root_once "$tarball" debian_root_mmdebstrap "$suite" "$arch" "$tarball.part" "$sources" \
+        "${options[@]}"
+}
+
+debian_root_mmdebstrap() { # SUITE ARCH OUTPUT SOURCES OPTION...
+    debian_root_log "making the $1 $2 root (once per set of package versions)"
+    mmdebstrap --quiet --format=tar "${@:5}" "$1" "$3" - <<<"$4" >&2
 }
 
 in_root() { # DEST COMMAND...

@@ -12,7 +12,7 @@ install_missing() {
         echo "equivalents) and run again: $*" >&2
         exit 1
     fi
-    local missing=()
+    local missing=() package
     for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")

@@ -88,17 +88,6 @@ TEST_P(ArmWindowTest, GoldenFigureThenWindowManagerCloseEndsCleanly)
                                        arm.program);
 }
 
-// The arm64 package as a user installs it, with apt, in a clean Debian 12
-// root that the setup test made; the program runs there, under qemu, in a
-// window on this machine's X server.
-class ArmCleanRootTest : public ArmWindow {};
-
-TEST_F(ArmCleanRootTest, InstalledPackageShowsTheGoldenFigureThenClosesCleanly)
-{
-    ShowsGoldenFigureThenClosesCleanly(WindowedEnvironment(server.Display()), {VELMORA6_IN_ROOT},
-                                       "/usr/bin/velmora6");
-}
-
 INSTANTIATE_TEST_SUITE_P(Architectures, ArmTest, ::testing::ValuesIn(kArmPrograms), CaseName());
 INSTANTIATE_TEST_SUITE_P(Architectures, ArmWindowTest, ::testing::ValuesIn(kArmPrograms),
                          CaseName());

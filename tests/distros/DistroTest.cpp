@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 // The program as a user gets it from the Debian package, installed with apt
-// into a clean Debian root (VELMORA6_DISTRO_ROOT, made by
-// tests/distros/distro_run.sh, which runs these tests), and run there on that
-// root's own SDL: in a window on a private Xvfb, headless, natively on
-// Wayland under a headless Weston, and with a video driver that does not
-// exist. Every run goes through enter_root.sh, which becomes the program
-// inside the root, so the run's process is the program's and signals reach
-// it.
+// into a clean Debian root of this machine's architecture or, under qemu,
+// another (VELMORA6_DISTRO_ROOT, made by tests/distros/distro_run.sh, which
+// runs these tests), and run there on that root's own SDL: in a window on a
+// private Xvfb, headless, natively on Wayland under a headless Weston, and
+// with a video driver that does not exist. Every run goes through
+// enter_root.sh, which becomes the program inside the root, so the run's
+// process is the program's and signals reach it.
 #include "HeadlessRun.h"
 #include "PictureAssertions.h"
 #include "ProgramRun.h"
@@ -31,6 +31,13 @@ namespace {
 // Where the package puts the program, inside the root.
 const std::string kInstalledProgram = "/usr/bin/velmora6";
 
+// The figure is finished 6 s after the start, but the rows run side by side,
+// two of them under emulation, and a screenshot through Weston costs a
+// process in a root each time: on a loaded machine the finished figure has
+// shown after more than a minute. The waits for it end when it shows; this
+// bound is only for a program that hangs.
+const Clock::duration kFigureHangTimeout = Scaled(600s);
+
 std::vector<std::string> RootLauncher()
 {
     return {"/bin/bash", VELMORA6_ROOT_LAUNCHER};
@@ -51,7 +58,7 @@ TEST_F(DistroWindowTest, GoldenFigureThenWindowManagerCloseEndsCleanly)
     ASSERT_NO_FATAL_FAILURE(
         StartWindowed(WindowedEnvironment(server.Display()), RootLauncher(), kInstalledProgram));
     EXPECT_EQ(x.WmName(window), kTitle);
-    ASSERT_TRUE(SamePicture(WaitForFigure(x, window, *run), Golden()))
+    ASSERT_TRUE(SamePicture(WaitForFigure(x, window, *run, {}, kFigureHangTimeout), Golden()))
         << "after " << Seconds(run->Process().Elapsed()) << " s";
     x.SendDeleteWindow(window);
     EXPECT_TRUE(EndsCleanly(*run));
@@ -161,9 +168,9 @@ TEST_F(DistroWaylandTest, GoldenFigureInTheCompositorsPictureThenSigtermEndsClea
                    << " before the figure showed; stdout: \"" << run.Stdout() << "\"\nstderr: \""
                    << run.Stderr() << "\"";
         }
-        if (run.Process().Elapsed() >= kAnimationTimeout) {
+        if (run.Process().Elapsed() >= kFigureHangTimeout) {
             ADD_FAILURE() << "no screenshot showed the finished figure in "
-                          << Seconds(kAnimationTimeout) << " s; the last one:"
+                          << Seconds(kFigureHangTimeout) << " s; the last one:"
                           << KeepPictures(FailedPicturesFolder(), "DistroWaylandTest", screen,
                                           Golden(), MarkDifferences(screen, Golden()));
             return;

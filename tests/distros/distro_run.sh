@@ -2,60 +2,126 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: distro_run.sh SUITE DEB DISTRO_TESTS [--no-install-recommends] [--wayland]
+# Usage: distro_run.sh SUITE ARCH DISPLAYS RECOMMENDS DEB DISTRO_TESTS
 # The Debian package as released, on a clean Debian SUITE (bookworm, trixie,
-# sid), installed as a user installs it: a fresh root of the suite
-# (scripts/lib/debian-root.sh, cached), its package lists fetched, then
-# `apt install ./velmora6_..._amd64.deb` with the suite's defaults, recommends
-# included unless --no-install-recommends. DISTRO_TESTS
-# (tests/distros/DistroTest.cpp) then runs the program installed there, on the
-# root's own SDL: in a window on a private Xvfb, headless, and with an unknown
-# video driver; with --wayland also natively on Wayland, under a headless
-# Weston that runs in a second root of the same suite (Weston and its
-# libraries would otherwise sit in the user's root as if the package had
-# brought them; the two share only the compositor's socket). SDL 2.26.5
-# crashes under that Weston; 2.30 and newer run.
+# sid) of ARCH (amd64; arm64 runs under qemu through binfmt_misc), installed
+# as a user installs it: `apt install ./velmora6_..._ARCH.deb` with the
+# suite's defaults, RECOMMENDS being recommends or no-recommends
+# (--no-install-recommends). DISTRO_TESTS (tests/distros/DistroTest.cpp) then
+# runs the program installed there, on the root's own SDL: in a window on a
+# private Xvfb, headless, and with an unknown video driver; with DISPLAYS
+# x11+wayland (not x11) also natively on Wayland, under a headless Weston
+# that runs in a second root of the same suite for this machine's
+# architecture (Weston and its libraries would otherwise sit in the user's
+# root as if the package had brought them; the two share only the
+# compositor's socket). SDL 2.26.5 crashes under that Weston; 2.30 and newer
+# run.
 #
-# It says which SDL ran, and how long the user's install took and how many
-# packages it brought. Exits 77 (CTest's skip) when the mirror cannot be
-# reached or it does not run as root; any fault of the package or the
-# program fails it.
+# The root is scripts/lib/debian-root.sh's clean root with what the package's
+# Depends (and Recommends, where the row installs them) bring already
+# installed, cached and keyed on those lines, on the versions apt resolves
+# for them today and on the clean root's own key: installing the package
+# there brings it alone, and shows in seconds that nothing it needs is
+# missing. When the key has changed, the clean root gets the package as a
+# user's system does (its lists fetched first) and, the package purged
+# again, is cached under the new key.
+#
+# It says which SDL ran, how long the user's install took and how many
+# packages it brought. With the mirror out of reach it takes the newest
+# cached roots and says so, and with none exits 77 (CTest's skip), the cause
+# on one line; any other fault (not root, a mirror that answers with an
+# error, the package, the program) fails it. Everything it starts lives in a
+# PID namespace of its own, which ends with it, whichever way it ends.
 set -euo pipefail
+usage="usage: $0 SUITE ARCH x11|x11+wayland recommends|no-recommends DEB DISTRO_TESTS"
+[ $# -eq 6 ] || { echo "FAIL: $usage"; exit 1; }
+if [ "$(id -u)" -ne 0 ]; then
+    echo "FAIL: a root is unpacked and entered with chroot, which needs root"
+    exit 1
+fi
+# The script itself runs again as PID 1 of a PID namespace: when it ends, the
+# kernel kills whatever is left there, and its mounts (a fresh /proc, the
+# scratch folder) go with it. unshare ignores SIGTERM while it waits, so this
+# shell, the test's process, takes CTest's SIGTERM and kills unshare, and
+# unshare dies with this shell (--pdeathsig) when SIGKILL ends it; either
+# way --kill-child then kills PID 1.
+if [ $$ -ne 1 ]; then
+    setpriv --pdeathsig KILL unshare --pid --fork --kill-child --mount-proc -- bash "$0" "$@" &
+    namespace=$!
+    trap 'kill -KILL "$namespace" 2>/dev/null; exit 143' TERM INT HUP
+    status=0
+    wait "$namespace" || status=$?
+    exit "$status"
+fi
 source "$(dirname "$0")/../support/common.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/scripts/lib/deps.sh"
 source "$top/scripts/lib/sdl2.sh"
 source "$top/scripts/lib/debian-root.sh"
-[ $# -ge 3 ] || fail "usage: $0 SUITE DEB DISTRO_TESTS [--no-install-recommends] [--wayland]"
-suite=$1 deb=$2 tests=$3
-shift 3
-install_options=() wayland=0
-for option in "$@"; do
-    case $option in
-    --no-install-recommends) install_options+=("$option") ;;
-    --wayland) wayland=1 ;;
-    *) fail "unknown option $option" ;;
-    esac
-done
-[ -f "$deb" ] || fail "$deb: no such file (bash scripts/release.sh makes it)"
-if [ "$(id -u)" -ne 0 ]; then
-    echo "a root is unpacked and entered with chroot, which needs root: skipped" >&2
-    exit 77
-fi
+# The roots are unpacked in memory, which a SIGKILL frees too.
+mount -t tmpfs -o mode=700 velmora6-distro "$scratch"
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; umount -l "$scratch"; cleanup' EXIT
 
-# Unpacks a root of the suite into $scratch/NAME; 77 goes up as the skip.
-make_root() { # NAME [PACKAGE...]
-    local status=0
-    debian_root "$suite" amd64 "$scratch/$1" "${@:2}" || status=$?
-    [ "$status" -ne 77 ] || exit 77
-    [ "$status" -eq 0 ] || fail "no $suite root (status $status)"
+suite=$1 arch=$2 displays=$3 recommends=$4 deb=$5 tests=$6
+case $displays in x11 | x11+wayland) ;; *) fail "$usage" ;; esac
+install_options=()
+case $recommends in
+recommends) ;;
+no-recommends) install_options+=(--no-install-recommends) ;;
+*) fail "$usage" ;;
+esac
+[ -f "$deb" ] || fail "$deb: no such file (bash scripts/release.sh makes it)"
+row="$suite $arch"
+
+# The cause of a skip or a failure, on one line of standard output.
+skip() {
+    echo "SKIP: $row: $*"
+    exit 77
 }
+
+# Sets tarball to a clean root's; 77 goes up as the skip.
+clean_root() { # ARCH [PACKAGE...]
+    local status=0
+    debian_root_tarball "$suite" "$@" || status=$?
+    [ "$status" -ne 77 ] || skip "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $1 root is cached"
+    [ "$status" -eq 0 ] || fail "$row: no clean $suite $1 root (the cause above)"
+    tarball=$DEBIAN_ROOT_TARBALL
+}
+
+# The package's own lines, and the names they ask for (the first of each
+# alternative): what the user's install brings.
+deb_package=$(dpkg-deb -f "$deb" Package)
+needs="Depends: $(dpkg-deb -f "$deb" Depends)"
+[ "$recommends" = no-recommends ] || needs+=$'\n'"Recommends: $(dpkg-deb -f "$deb" Recommends)"
+mapfile -t needed < <(printf '%s\n' "$needs" | sed 's/^[A-Za-z]*: *//' | tr ',' '\n' |
+    sed 's/|.*//; s/(.*)//; s/:any//; s/ //g' | grep -v '^$')
+clean_root "$arch"
+kind=$suite-$arch-$deb_package-$recommends
+if [ "$DEBIAN_ROOT_KEY" = offline ]; then
+    cached=$(debian_root_newest "$kind")
+    [ -n "$cached" ] || skip "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $arch root with $deb_package's Depends is cached"
+    echo "$row: the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached: the root cached $(date -ur "$cached" '+%F %H:%M') UTC is used"
+else
+    resolve_recommends=0
+    [ "$recommends" = no-recommends ] || resolve_recommends=1
+    resolved=$(DEBIAN_APT_RECOMMENDS=$resolve_recommends debian_apt_resolve "$suite" "$arch" "${needed[@]}") ||
+        fail "$row: apt cannot resolve $deb_package's Depends: ${needed[*]}"
+    cached=$(debian_root_cache_key "$kind" "$(printf '%s\n' "$DEBIAN_ROOT_KEY" "$needs" "$resolved" \
+        "$(sha256sum "$0" | cut -c1-16)")")
+fi
 root=$scratch/root
-make_root root
+if [ -f "$cached" ]; then
+    debian_root_unpack "$cached" "$root" "$suite" "$arch"
+else
+    debian_root_unpack "$tarball" "$root" "$suite" "$arch"
+fi
 compositor=
-if [ "$wayland" -eq 1 ]; then
-    make_root compositor weston
+if [ "$displays" = x11+wayland ]; then
+    host_arch=$(dpkg --print-architecture)
+    clean_root "$host_arch" weston
     compositor=$scratch/compositor
+    debian_root_unpack "$tarball" "$compositor" "$suite" "$host_arch"
 fi
 
 # The throwaway root's dpkg skips its fsync calls: faster, and the same install.
@@ -71,39 +137,46 @@ apt_in_root() { # COMMAND...
     (
         flock 9
         in_root "$root" env DEBIAN_FRONTEND=noninteractive "$@"
-    ) 9>"$DEBIAN_ROOTS/.apt-lock-$suite-amd64"
+    ) 9>"$DEBIAN_ROOTS/.apt-lock-$suite-$arch"
 }
-# A fresh system fetches the package lists first, as its user does.
-if ! apt_in_root apt-get update >"$scratch/update.log" 2>&1; then
-    cat "$scratch/update.log" >&2
-    echo "apt-get update failed in the $suite root: the mirror cannot be reached; skipped" >&2
-    exit 77
-fi
-
 # Where a user would download it; apt's own user reads it there. The time is
 # the install's own: it starts once apt has the cache.
-cp "$deb" "$root/tmp/"
 name=$(basename "$deb")
-before=$(installed)
-# shellcheck disable=SC2016 # expanded by the shell inside the root
-apt_in_root sh -c 'started=$(date +%s.%N); cd /tmp && apt install -y "$@" "./$0" &&
-    echo "$started $(date +%s.%N)" >/tmp/install-time' "$name" "${install_options[@]}" \
-    >"$scratch/install.log" 2>&1 ||
-    { cat "$scratch/install.log" >&2; fail "apt install ./$name failed in the $suite root"; }
-after=$(installed)
-printf '%s: apt install %s./%s: %d packages in %.1f s\n' "$suite" \
-    "${install_options[*]:+${install_options[*]} }" "$name" $((after - before)) \
-    "$(awk '{ print $2 - $1 }' "$root/tmp/install-time")"
-echo "$suite: $(debian_root_sdl_version "$root")"
+user_install() {
+    cp "$deb" "$root/tmp/"
+    local before after
+    before=$(installed)
+    # shellcheck disable=SC2016 # expanded by the shell inside the root
+    apt_in_root sh -c 'started=$(date +%s.%N); cd /tmp && apt install -y "$@" "./$0" &&
+        echo "$started $(date +%s.%N)" >/tmp/install-time' "$name" "${install_options[@]}" \
+        >"$scratch/install.log" 2>&1 ||
+        { cat "$scratch/install.log" >&2; fail "$row: apt install ./$name failed"; }
+    after=$(installed)
+    printf '%s: apt install %s./%s: %d packages in %.1f s%s\n' "$row" \
+        "${install_options[*]:+${install_options[*]} }" "$name" $((after - before)) \
+        "$(awk '{ print $2 - $1 }' "$root/tmp/install-time")" "$1"
+    rm "$root/tmp/$name" "$root/tmp/install-time"
+}
+if [ -f "$cached" ]; then
+    user_install ", into the cached root that has its Depends"
+else
+    # A fresh system fetches the package lists first, as its user does.
+    apt_in_root apt-get update >"$scratch/update.log" 2>&1 ||
+        { cat "$scratch/update.log" >&2; fail "$row: apt-get update failed in the root (the mirror answered)"; }
+    user_install ", into a clean root (its Depends now cached for the next run)"
+    apt_in_root apt-get purge -y "$deb_package" >"$scratch/purge.log" 2>&1 ||
+        { cat "$scratch/purge.log" >&2; fail "$row: apt-get purge $deb_package failed"; }
+    debian_root_save "$cached" "$root" || fail "$row: cannot cache the root in $cached"
+    user_install ", again, into the root just cached"
+fi
+echo "$row: $(debian_root_sdl_version "$root")"
 # shellcheck disable=SC2016 # dpkg-query's fields
 [ -z "$compositor" ] ||
-    echo "$suite: $(in_root "$compositor" dpkg-query -W -f '${Package} ${Version}' weston) beside it"
+    echo "$row: $(in_root "$compositor" dpkg-query -W -f '${Package} ${Version}' weston) beside it"
 
 # The groups run side by side: each mostly waits on the animation.
 groups=(DistroWindowTest DistroHeadlessTest)
 [ -z "$compositor" ] || groups+=(DistroWaylandTest)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; cleanup' EXIT
 for group in "${groups[@]}"; do
     VELMORA6_DISTRO_ROOT=$root VELMORA6_COMPOSITOR_ROOT=$compositor \
         "$tests" --gtest_filter="$group.*" >"$scratch/$group.log" 2>&1 &

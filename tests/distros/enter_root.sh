@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: MIT
 
 # Usage: enter_root.sh PROGRAM [ARG...]
-# The end-to-end tests' launcher into a Debian root, the folder that
-# VELMORA6_DISTRO_ROOT names (distro_run.sh makes it): runs PROGRAM there with
-# the environment given, in the same working directory and, when
+# The one launcher into a Debian root, the folder that VELMORA6_DISTRO_ROOT
+# names (distro_run.sh makes it), of this machine's architecture or another,
+# whose programs then run under qemu through binfmt_misc: runs PROGRAM
+# there with the environment given, in the same working directory and, when
 # XDG_RUNTIME_DIR is set, with the same runtime folder, both bound into the
 # root at their own paths, so that what a run leaves (saved frames, a
 # compositor's socket, a screenshot) is where the test looks for it. Every

@@ -32,10 +32,10 @@ namespace e2e {
 }
 
 Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
-                    const std::function<void(const Image&)>& look)
+                    const std::function<void(const Image&)>& look, Clock::duration timeout)
 {
     Image last;
-    while (run.Process().Elapsed() < kAnimationTimeout) {
+    while (run.Process().Elapsed() < timeout) {
         std::optional<Image> shot = x.Capture(window);
         if (!shot) {
             window = x.FindWindow(kTitle);

@@ -29,9 +29,10 @@ const std::string kTitle = "Velmora 6";
 // since a renderer may replace the window it started with; `window` names the
 // last one captured. Returns the last capture; it differs from the golden
 // image only when no window was left or the figure took longer than
-// kAnimationTimeout from the program's start.
+// `timeout` from the program's start.
 Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
-                    const std::function<void(const Image&)>& look = {});
+                    const std::function<void(const Image&)>& look = {},
+                    Clock::duration timeout = kAnimationTimeout);
 
 // A way to ask the program in `window` to close, from outside: as a window
 // manager, by a signal to `process`, or by a tool run in `environment` (the
