@@ -43,14 +43,15 @@ using CloseCase = Named<std::function<void(XClient& x, XClient::WindowId window,
 // program whose window shows there.
 class ProgramWindowTest : public ::testing::Test {
 protected:
-    // Starts the program (through `launcher`, when given) and waits until its
-    // window shows the first frame.
+    // Starts the program (through `launcher`, when given, as ProgramRun
+    // does) and waits until its window shows the first frame.
     void StartWindowed(const Environment& environment,
                        const std::vector<std::string>& launcher = {},
-                       const std::string& program = ProgramPath())
+                       const std::string& program = ProgramPath(),
+                       const std::vector<std::string>& orphanCleanup = {})
     {
         run = std::make_unique<ProgramRun>(environment, std::vector<std::string>{}, launcher,
-                                           program);
+                                           program, orphanCleanup);
         ASSERT_TRUE(WaitForWindow(x, *run, window));
     }
 
