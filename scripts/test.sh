@@ -36,7 +36,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
-source scripts/lib/sdl2.sh # SDL2_CACHE, where a Wine prefix per Wine version is kept too
+source scripts/lib/sdl2.sh # SDL2_CACHE
 # Marks where each phase starts, in seconds from the script's own start.
 phase() {
     echo "== $* (at $SECONDS s)"
@@ -57,18 +57,16 @@ phase lint
 bash scripts/lint.sh
 
 phase release build
-wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.+\n-' _)
 version=$(cmake -DFILE=CMakeLists.txt -P scripts/lib/project-version.cmake)
 # The Windows, browser and ARM tests run the release's packages, unpacked
 # here; the ARM programs with the libraries of the roots they were built
-# against.
+# against. A tree that once named a shared Wine prefix gets its own again.
 unpacked=$PWD/build/release-unpacked
 cmake --preset release -DVELMORA6_RELEASE_FILES="$PWD/build/release-files" \
     -DVELMORA6_ARM_PACKAGES="$unpacked" \
     -DVELMORA6_ARM_ROOTS="$PWD/build/release-work/velmora6-$version/build/roots" \
     -DVELMORA6_WINDOWS_EXE="$unpacked/velmora6-$version-win64/velmora6.exe" \
-    -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version" \
-    -DVELMORA6_WEB_DIST="$unpacked/velmora6-$version-web" >/dev/null
+    -DVELMORA6_WEB_DIST="$unpacked/velmora6-$version-web" -UVELMORA6_WINE_PREFIX >/dev/null
 cmake --build --preset release -j "$(nproc)"
 
 # Runs "$@" in the background at a lower priority, its output in LOG; sets
@@ -118,7 +116,7 @@ other_builds() {
     cmake --preset clang
     cmake --build --preset clang -j "$(nproc)" --target velmora6
     phase Windows test build
-    bash scripts/build-windows.sh --tests -DVELMORA6_WINE_PREFIX="$SDL2_CACHE/wine-prefix-$wine_version"
+    bash scripts/build-windows.sh --tests
     phase arm64 test build
     bash scripts/build-arm.sh arm64 --tests
 }
