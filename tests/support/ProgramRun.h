@@ -28,7 +28,8 @@ using figure::kHeight;
 using figure::kWidth;
 
 // Generous, for a loaded two-core machine; only a fault gets near them.
-inline const Clock::duration kStartupTimeout = Scaled(30s);
+// A first window or frame took up to 40 s under Wine beside other tests.
+inline const Clock::duration kStartupTimeout = Scaled(90s);
 inline const Clock::duration kAnimationTimeout = Scaled(60s);
 inline const Clock::duration kExitTimeout = Scaled(30s);
 // Between two saved frames, which come every 20 ms or so.

@@ -35,7 +35,9 @@ Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
                     const std::function<void(const Image&)>& look)
 {
     Image last;
-    while (run.Process().Elapsed() < kAnimationTimeout) {
+    long whites = -1;
+    Clock::time_point progress = Clock::now();
+    while (Clock::now() - progress < kFrameStall) {
         std::optional<Image> shot = x.Capture(window);
         if (!shot) {
             window = x.FindWindow(kTitle);
@@ -47,6 +49,11 @@ Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
             look(last);
         if (Difference(last, Golden()).empty())
             break;
+        // The figure only grows: more white is the animation going on.
+        if (const long now = CountColor(last, kWhite); now > whites) {
+            whites = now;
+            progress = Clock::now();
+        }
         std::this_thread::sleep_for(20ms);
     }
     return last;
