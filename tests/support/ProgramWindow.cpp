@@ -37,7 +37,7 @@ Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
     Image last;
     long whites = -1;
     Clock::time_point progress = Clock::now();
-    while (Clock::now() - progress < kFrameStall) {
+    while (Clock::now() - progress < kFrameStall && run.Process().Running()) {
         std::optional<Image> shot = x.Capture(window);
         if (!shot) {
             window = x.FindWindow(kTitle);
