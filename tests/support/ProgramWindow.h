@@ -28,8 +28,8 @@ const std::string kTitle = "Velmora 6";
 // to `look` on the way. A window that goes is looked up again by its title,
 // since a renderer may replace the window it started with; `window` names the
 // last one captured. Returns the last capture; it differs from the golden
-// image only when no window or program was left or the figure stopped growing for
-// kFrameStall, however long the whole animation takes.
+// image only when no window or program was left or the figure stopped
+// growing for kFrameStall, however long the whole animation takes.
 Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
                     const std::function<void(const Image&)>& look = {});
 
