@@ -8,10 +8,17 @@ import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { existsSync } from "node:fs";
 import { readFile } from "node:fs/promises";
+import { constants } from "node:os";
 import { chromium } from "playwright-core";
 import { PNG } from "pngjs";
 
 const here = new URL(".", import.meta.url).pathname;
+
+// A test ended by a signal (CTest's timeout sends SIGTERM) ends at once:
+// Playwright's own handler closes Chromium, but the page's server would keep
+// this process waiting. Both die with it (serve, chromium.sh).
+for (const signal of ["SIGTERM", "SIGINT"])
+  process.on(signal, () => process.exit(128 + constants.signals[signal]));
 const GOLDEN_BMP = `${here}../support/figure.bmp`;
 // chromium.sh runs VELMORA6_CHROMIUM, else Debian's Chromium.
 const CHROMIUM = `${here}chromium.sh`;
