@@ -34,8 +34,9 @@ const std::string kInstalledProgram = "/usr/bin/velmora6";
 // The figure is finished 6 s after the start, but the rows run side by side,
 // two of them under emulation, and a screenshot through Weston costs a
 // process in a root each time: on a loaded machine the finished figure has
-// shown after more than a minute. The waits for it end when it shows; this
-// bound is only for a program that hangs.
+// shown after more than a minute. The wait for it in Weston's screenshots
+// ends when it shows; this bound is only for a program that hangs. (In X11
+// the wait ends once the figure stops growing.)
 const Clock::duration kFigureHangTimeout = Scaled(600s);
 
 std::vector<std::string> RootLauncher()
@@ -58,7 +59,7 @@ TEST_F(DistroWindowTest, GoldenFigureThenWindowManagerCloseEndsCleanly)
     ASSERT_NO_FATAL_FAILURE(
         StartWindowed(WindowedEnvironment(server.Display()), RootLauncher(), kInstalledProgram));
     EXPECT_EQ(x.WmName(window), kTitle);
-    ASSERT_TRUE(SamePicture(WaitForFigure(x, window, *run, {}, kFigureHangTimeout), Golden()))
+    ASSERT_TRUE(SamePicture(WaitForFigure(x, window, *run), Golden()))
         << "after " << Seconds(run->Process().Elapsed()) << " s";
     x.SendDeleteWindow(window);
     EXPECT_TRUE(EndsCleanly(*run));

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "LineOracle.h"
+#include "NamedCase.h"
 #include "TestScreen.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +34,19 @@ PointSet AsSet(const std::vector<Point>& points)
     return PointSet(points.begin(), points.end());
 }
 
-struct LineCase {
+struct Line {
     int x0, y0, x1, y1;
     std::vector<Point> pixels; // in drawing order
 };
+// Named after the run across by the run down, and the direction, so that
+// `ctest -R` can pick one.
+using LineCase = e2e::Named<Line>;
 
 class DrawLineCases : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(DrawLineCases, WritesExactlyTheListedPixels)
 {
-    const LineCase& c = GetParam();
+    const Line& c = GetParam().value;
     TestScreen screen(10, 10);
     EXPECT_EQ(Draw(screen, c.x0, c.y0, c.x1, c.y1), AsSet(c.pixels));
     // The table itself: every listed pixel once, from start to end.
@@ -56,30 +60,43 @@ TEST_P(DrawLineCases, WritesExactlyTheListedPixels)
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, DrawLineCases,
     ::testing::Values(
-        LineCase{3, 3, 3, 3, {}}, LineCase{0, 0, 1, 0, {{0, 0}, {1, 0}}},
-        LineCase{0, 0, 0, 1, {{0, 0}, {0, 1}}}, LineCase{1, 1, 0, 0, {{1, 1}, {0, 0}}},
-        LineCase{1, 4, 6, 4, {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}},
-        LineCase{6, 4, 1, 4, {{6, 4}, {5, 4}, {4, 4}, {3, 4}, {2, 4}, {1, 4}}},
-        LineCase{2, 1, 2, 7, {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}}},
-        LineCase{2, 7, 2, 1, {{2, 7}, {2, 6}, {2, 5}, {2, 4}, {2, 3}, {2, 2}, {2, 1}}},
-        LineCase{0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
-        LineCase{4, 0, 0, 4, {{4, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 4}}},
+        LineCase{"ZeroLength", {3, 3, 3, 3, {}}},
+        LineCase{"OneStepRight", {0, 0, 1, 0, {{0, 0}, {1, 0}}}},
+        LineCase{"OneStepDown", {0, 0, 0, 1, {{0, 0}, {0, 1}}}},
+        LineCase{"OneStepUpLeft", {1, 1, 0, 0, {{1, 1}, {0, 0}}}},
+        LineCase{"HorizontalRightwards",
+                 {1, 4, 6, 4, {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}}},
+        LineCase{"HorizontalLeftwards",
+                 {6, 4, 1, 4, {{6, 4}, {5, 4}, {4, 4}, {3, 4}, {2, 4}, {1, 4}}}},
+        LineCase{"VerticalDownwards",
+                 {2, 1, 2, 7, {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}}}},
+        LineCase{"VerticalUpwards",
+                 {2, 7, 2, 1, {{2, 7}, {2, 6}, {2, 5}, {2, 4}, {2, 3}, {2, 2}, {2, 1}}}},
+        LineCase{"DiagonalDownRight", {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}}},
+        LineCase{"DiagonalDownLeft", {4, 0, 0, 4, {{4, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 4}}}},
         // Exchanging the end points keeps the set when L / gcd(L, S) is odd...
-        LineCase{0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
-        LineCase{5, 2, 0, 0, {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
-        LineCase{2, 5, 9, 1, {{2, 5}, {3, 4}, {4, 4}, {5, 3}, {6, 3}, {7, 2}, {8, 2}, {9, 1}}},
-        LineCase{9, 1, 2, 5, {{9, 1}, {8, 2}, {7, 2}, {6, 3}, {5, 3}, {4, 4}, {3, 4}, {2, 5}}},
+        LineCase{"Odd5By2Forwards", {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}}},
+        LineCase{"Odd5By2Backwards",
+                 {5, 2, 0, 0, {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}}},
+        LineCase{"Odd7By4Forwards",
+                 {2, 5, 9, 1, {{2, 5}, {3, 4}, {4, 4}, {5, 3}, {6, 3}, {7, 2}, {8, 2}, {9, 1}}}},
+        LineCase{"Odd7By4Backwards",
+                 {9, 1, 2, 5, {{9, 1}, {8, 2}, {7, 2}, {6, 3}, {5, 3}, {4, 4}, {3, 4}, {2, 5}}}},
         // ...and changes it when it is even: halves go towards the end point.
-        LineCase{0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}},
-        LineCase{2, 1, 0, 0, {{2, 1}, {1, 0}, {0, 0}}},
-        LineCase{0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}},
-        LineCase{1, 2, 0, 0, {{1, 2}, {0, 1}, {0, 0}}},
-        LineCase{0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
-        LineCase{4, 1, 0, 0, {{4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}},
-        LineCase{0, 0, 6, 3, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}}},
-        LineCase{6, 3, 0, 0, {{6, 3}, {5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
-        LineCase{0, 0, 1, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}},
-        LineCase{5, 0, 0, 2, {{5, 0}, {4, 0}, {3, 1}, {2, 1}, {1, 2}, {0, 2}}}));
+        LineCase{"Even2By1Forwards", {0, 0, 2, 1, {{0, 0}, {1, 1}, {2, 1}}}},
+        LineCase{"Even2By1Backwards", {2, 1, 0, 0, {{2, 1}, {1, 0}, {0, 0}}}},
+        LineCase{"Even1By2Forwards", {0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}}},
+        LineCase{"Even1By2Backwards", {1, 2, 0, 0, {{1, 2}, {0, 1}, {0, 0}}}},
+        LineCase{"Even4By1Forwards", {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}}},
+        LineCase{"Even4By1Backwards", {4, 1, 0, 0, {{4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}}},
+        LineCase{"Even6By3Forwards",
+                 {0, 0, 6, 3, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}}}},
+        LineCase{"Even6By3Backwards",
+                 {6, 3, 0, 0, {{6, 3}, {5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}}},
+        LineCase{"Even1By4Forwards", {0, 0, 1, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}}},
+        LineCase{"Odd5By2Leftwards",
+                 {5, 0, 0, 2, {{5, 0}, {4, 0}, {3, 1}, {2, 1}, {1, 2}, {0, 2}}}}),
+    e2e::CaseName());
 
 // Every segment whose end points differ by at most 12 in each axis, drawn
 // from the middle of a buffer that leaves room all round.

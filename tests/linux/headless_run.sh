@@ -14,7 +14,7 @@
 # figure still grows is honoured once it is done, so a slow machine changes
 # nothing. The program must still be running then, exit 0 without a word,
 # and its last frame must be the finished figure, as CHECK_FIGURE (which knows
-# the figure's numbers) tells.
+# the figure's numbers and the frames' names) tells.
 run_headless() { # PROGRAM CHECK_FIGURE
     local program=$1 check_figure=$2
     local frames=$scratch/frames
@@ -46,17 +46,8 @@ run_headless() { # PROGRAM CHECK_FIGURE
     [ ! -s "$scratch/stdout" ] || fail "it printed on stdout: $(head -c 500 "$scratch/stdout")"
     [ ! -s "$scratch/stderr" ] || fail "it printed on stderr: $(head -c 500 "$scratch/stderr")"
 
-    local saved
-    shopt -s nullglob
-    # SDL names them after the window's id, which differs between SDL 2 and
-    # SDL 3 under sdl2-compat.
-    saved=("$frames"/SDL_window*-*.bmp)
-    shopt -u nullglob
-    [ ${#saved[@]} -gt 0 ] || fail "no frame was saved"
-    # The names carry a zero-padded counter, so the glob's order is presentation order.
-    local last=${saved[-1]}
-    echo -n "$(basename "$last") of ${#saved[@]} frames: "
-    "$check_figure" "$last" || fail "the last frame is not the finished figure"
+    # The last frame of the run's one window (FrameFiles.h).
+    "$check_figure" "$frames" || fail "the last frame is not the finished figure"
 }
 
 # Not "kill -0": a process that has exited but is not reaped yet still takes

@@ -45,7 +45,17 @@ struct Launch {
     std::string stderrPath;
     std::vector<std::pair<int, int>> passedFds;
     std::string workDir;
+    bool ownGroup;
     pid_t parent;
+};
+
+// What the guard needs, made before its fork as Launch is.
+struct GuardLaunch {
+    std::vector<std::string> argv;
+    std::vector<std::string> envp;
+    std::vector<char*> argvPointers;
+    std::vector<char*> envpPointers;
+    pid_t group; // 0: none to kill
 };
 
 bool Redirect(int target, const char* path, int flags)
@@ -73,6 +83,8 @@ bool Redirect(int target, const char* path, int flags)
     // the X server with it instead of leaving them running on the machine.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != launch.parent)
         _exit(127);
+    if (launch.ownGroup && setpgid(0, 0) != 0)
+        Fail(report);
     // Start as from a shell: no blocked signals, default handlers.
     sigset_t none;
     sigemptyset(&none);
@@ -101,6 +113,29 @@ bool Redirect(int target, const char* path, int flags)
     Fail(report);
 }
 
+// In the guard: never returns. It waits for the end of the pipe, which comes
+// when the test process has died; a living one dismisses it with SIGKILL.
+[[noreturn]] void Guard(const GuardLaunch& launch, int deathWatch)
+{
+    // Out of the test's process group, which a runner may signal as a whole,
+    // and holding none of its descriptors: a runner reads the test's output
+    // until every copy of it is closed.
+    setpgid(0, 0);
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd)
+        dup2(null, fd);
+    close_range(3, static_cast<unsigned>(deathWatch) - 1, 0);
+    close_range(static_cast<unsigned>(deathWatch) + 1, ~0U, 0);
+    char byte;
+    while (read(deathWatch, &byte, 1) < 0 && errno == EINTR) {
+    }
+    if (launch.group > 0)
+        kill(-launch.group, SIGKILL);
+    if (!launch.argv.empty())
+        execve(launch.argv[0].c_str(), launch.argvPointers.data(), launch.envpPointers.data());
+    _exit(0);
+}
+
 } // namespace
 
 ChildProcess::ChildProcess(const Options& options)
@@ -116,7 +151,9 @@ ChildProcess::ChildProcess(const Options& options)
     launch.stderrPath = options.stderrPath;
     launch.passedFds = options.passedFds;
     launch.workDir = options.workDir;
+    launch.ownGroup = options.ownGroup;
     launch.parent = getpid();
+    ownGroup = options.ownGroup;
 
     // The child writes errno here if it cannot start the program; a
     // successful exec closes the pipe with nothing written.
@@ -152,14 +189,67 @@ ChildProcess::ChildProcess(const Options& options)
         Reap(true);
         throw std::system_error(childError, std::generic_category(), options.program);
     }
+    // Set here too: the child may not have got to it yet.
+    if (ownGroup)
+        setpgid(pid, pid);
+    if (ownGroup || !options.orphanCleanup.empty()) {
+        try {
+            StartGuard(options);
+        } catch (...) {
+            kill(ownGroup ? -pid : pid, SIGKILL);
+            Reap(true);
+            throw;
+        }
+    }
 }
 
 ChildProcess::~ChildProcess()
 {
-    if (reaped)
-        return;
-    kill(pid, SIGKILL);
+    if (!reaped)
+        kill(pid, SIGKILL);
+    // A group outlives its leader while any member lives, and its number is
+    // not reused until then.
+    if (ownGroup)
+        kill(-pid, SIGKILL);
     Reap(true);
+    DismissGuard();
+}
+
+void ChildProcess::StartGuard(const Options& options)
+{
+    GuardLaunch launch;
+    launch.argv = options.orphanCleanup;
+    launch.envp = options.environment.Entries();
+    launch.argvPointers = NullTerminated(launch.argv);
+    launch.envpPointers = NullTerminated(launch.envp);
+    launch.group = ownGroup ? pid : 0;
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    guard = fork();
+    if (guard == 0) {
+        close(fds[1]);
+        Guard(launch, fds[0]);
+    }
+    const int forkError = errno;
+    close(fds[0]);
+    if (guard < 0) {
+        close(fds[1]);
+        throw std::system_error(forkError, std::generic_category(), "fork");
+    }
+    guardPipe = fds[1];
+}
+
+void ChildProcess::DismissGuard()
+{
+    if (guard < 0)
+        return;
+    kill(guard, SIGKILL);
+    while (waitpid(guard, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    close(guardPipe);
+    guard = -1;
 }
 
 bool ChildProcess::Reap(bool block)

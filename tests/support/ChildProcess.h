@@ -24,7 +24,10 @@ std::string Describe(const ExitStatus& status);
 // A program run as a child process, with everything it sees chosen by the
 // caller: arguments, the whole environment, the working directory and where
 // its output goes. Standard input is /dev/null. The child is killed if this
-// process dies first, so a test killed by its timeout leaves nothing behind.
+// process dies first, so a test killed by its timeout leaves nothing behind;
+// what the child starts in turn goes with it when it is given a group of its
+// own, and what leaves that group too (a daemon) when a cleanup command is
+// given that ends it.
 class ChildProcess {
 public:
     using Clock = std::chrono::steady_clock;
@@ -39,11 +42,20 @@ public:
         // Descriptors handed on: {descriptor here, number in the child}.
         // Every other descriptor opened with O_CLOEXEC stays behind.
         std::vector<std::pair<int, int>> passedFds;
+        // The child leads a process group of its own, which what it starts
+        // joins: the group is killed with the child, and when this process
+        // dies while the child runs.
+        bool ownGroup = false;
+        // A command (path first, PATH not searched) run in the child's
+        // environment if this process dies while the child runs, for what
+        // outlives the group: `wineserver -k`.
+        std::vector<std::string> orphanCleanup;
     };
 
     // Throws std::system_error when the program cannot be started.
     explicit ChildProcess(const Options& options);
-    // A child still running is killed, so a failed test leaves none behind.
+    // A child still running is killed, its group too, so a failed test
+    // leaves none behind.
     ~ChildProcess();
 
     ChildProcess(const ChildProcess&) = delete;
@@ -64,8 +76,15 @@ public:
 
 private:
     bool Reap(bool block);
+    void StartGuard(const Options& options);
+    void DismissGuard();
 
     pid_t pid = -1;
+    bool ownGroup = false;
+    // A process that waits for this one to die, then kills the child's
+    // group and runs the cleanup command; told to go once the child is gone.
+    pid_t guard = -1;
+    int guardPipe = -1;
     bool reaped = false;
     ExitStatus status;
     Clock::time_point started;

@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sys/wait.h>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +23,29 @@ using namespace std::chrono_literals;
 
 // Far more than a shell needs to run a line or to die of a signal.
 const auto kAmple = e2e::Scaled(30s);
+
+// Whether a process runs: a zombie, gone already but not reaped, does not.
+bool Alive(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && line.compare(end + 2, 1, "Z") != 0;
+}
+
+// Waits for a file that another process writes whole (by renaming it in).
+bool WaitForFile(const TempDir& dir, const std::string& name)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kAmple;
+    while (dir.Read(name).empty()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
 
 class ChildProcessTest : public ::testing::Test {
 protected:
@@ -118,6 +146,55 @@ TEST_F(ChildProcessTest, WaitGivesUpAtItsDeadlineAndASignalEndsTheChild)
     ASSERT_TRUE(child.Wait(kAmple));
     EXPECT_EQ(Describe(child.Status()), "killed by signal 15");
     EXPECT_LT(child.Elapsed(), 30s);
+}
+
+// A test killed midway, as CTest's timeout kills it (SIGTERM, then SIGKILL),
+// takes along its child, what the child started in its group, and what left
+// the group (as a daemon leaves it), through the cleanup command.
+TEST_F(ChildProcessTest, NothingOutlivesAKilledTestProcess)
+{
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir marks;
+        // The child writes its own id, its background child's and the
+        // daemon's, each file whole once the process runs.
+        const std::string script =
+            "cd \"$1\"; sleep 600 & echo $! > group.new; mv group.new group; "
+            "setsid sh -c 'echo $$ > daemon.new; mv daemon.new daemon; exec sleep 600' & "
+            "while [ ! -s daemon ]; do sleep 0.01; done; echo $$ > leader.new; mv leader.new "
+            "leader; "
+            "wait";
+        ChildProcess::Options options = ShellOptions(script, {marks.Path()});
+        options.ownGroup = true;
+        options.orphanCleanup = {"/bin/sh", "-c", "kill -KILL $(cat " + marks.Path("daemon") + ")"};
+
+        const pid_t test = fork();
+        ASSERT_GE(test, 0);
+        if (test == 0) {
+            try {
+                ChildProcess child(options);
+                for (;;)
+                    pause();
+            } catch (...) {
+                _exit(1);
+            }
+        }
+        const bool started = WaitForFile(marks, "leader");
+        kill(test, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(test, &status, 0), test);
+        ASSERT_TRUE(started) << "the child never started its own";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+
+        for (const char* name : {"leader", "group", "daemon"}) {
+            const pid_t pid = std::stoi(marks.Read(name));
+            const auto deadline = std::chrono::steady_clock::now() + kAmple;
+            while (Alive(pid) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(10ms);
+            EXPECT_FALSE(Alive(pid))
+                << "the " << name << "'s process " << pid << " outlived the test";
+        }
+    }
 }
 
 } // namespace

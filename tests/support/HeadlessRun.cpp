@@ -23,8 +23,10 @@ Image BlackScreen()
 
 void RunIntoHoldPhase(ProgramRun& run)
 {
-    ASSERT_TRUE(run.WaitForFrame(kLastHoldFrame, kFramesTimeout))
-        << "frame " << kLastHoldFrame << " never came; stdout: " << run.Stdout()
+    ASSERT_TRUE(run.WaitForFrame(kLastHoldFrame))
+        << "frame " << kLastHoldFrame << " never came: the last of " << run.FrameCount()
+        << " frames was saved " << Seconds(kFrameStall) << " s or more before, after "
+        << Seconds(run.Process().Elapsed()) << " s; stdout: " << run.Stdout()
         << "\nstderr: " << run.Stderr();
     run.Process().Signal(SIGTERM);
     ASSERT_TRUE(EndsCleanly(run));
@@ -32,6 +34,7 @@ void RunIntoHoldPhase(ProgramRun& run)
 
 void CheckEveryFrame(const ProgramRun& run)
 {
+    ASSERT_EQ(run.FrameWindows().size(), 1U) << "the frames' windows: one expected";
     const int count = run.FrameCount();
     ASSERT_GE(count, kLastHoldFrame);
 

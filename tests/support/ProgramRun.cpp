@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 #include "ProgramRun.h"
-#include <algorithm>
-#include <cctype>
 
-#include <cstdio>
+#include "FrameFiles.h"
+
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 namespace e2e {
@@ -62,7 +63,8 @@ const Image& Golden()
 }
 
 ProgramRun::ProgramRun(const Environment& environment, const std::vector<std::string>& args,
-                       const std::vector<std::string>& launcher, const std::string& program)
+                       const std::vector<std::string>& launcher, const std::string& program,
+                       const std::vector<std::string>& orphanCleanup)
 {
     ChildProcess::Options options;
     if (launcher.empty()) {
@@ -77,51 +79,28 @@ ProgramRun::ProgramRun(const Environment& environment, const std::vector<std::st
     options.workDir = dir.Path();
     options.stdoutPath = dir.Path("stdout");
     options.stderrPath = dir.Path("stderr");
+    options.ownGroup = true;
+    options.orphanCleanup = orphanCleanup;
     process = std::make_unique<ChildProcess>(options);
 }
 
-namespace {
-
-bool AllDigits(const std::string& text)
+std::vector<std::string> ProgramRun::FrameWindows() const
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](unsigned char c) { return std::isdigit(c) != 0; });
+    return frame_files::WindowsIn(dir.Path());
 }
-
-// "SDL_window" WINDOW_ID "-" 8-digit counter ".bmp" -> "SDL_windowWINDOW_ID-", else "".
-// SDL names the file after its window id, which is not 1 everywhere (SDL 3
-// under sdl2-compat counts its windows otherwise).
-std::string FramePrefixOf(const std::string& name)
-{
-    const std::string head = "SDL_window", tail = ".bmp";
-    const std::size_t dash = name.find('-');
-    if (name.compare(0, head.size(), head) != 0 || dash == std::string::npos ||
-        name.size() != dash + 1 + 8 + tail.size() ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
-        return "";
-    if (!AllDigits(name.substr(head.size(), dash - head.size())) ||
-        !AllDigits(name.substr(dash + 1, 8)))
-        return "";
-    return name.substr(0, dash + 1);
-}
-
-} // namespace
 
 std::string ProgramRun::FramePath(int n) const
 {
-    if (framePrefix.empty()) {
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-            const std::string prefix = FramePrefixOf(entry.path().filename().string());
-            if (!prefix.empty()) {
-                framePrefix = prefix;
-                break;
-            }
-        }
+    const std::vector<std::string> windows = FrameWindows();
+    if (windows.size() > 1) {
+        std::string names;
+        for (const std::string& window : windows)
+            names += " " + window;
+        throw std::runtime_error("frames of " + std::to_string(windows.size()) +
+                                 " windows:" + names);
     }
-    char number[16];
-    std::snprintf(number, sizeof number, "%08d.bmp", n);
-    // Before the first frame, a name that no file has yet.
-    return dir.Path((framePrefix.empty() ? std::string("SDL_window-") : framePrefix) + number);
+    // Before the first frame, a name that no frame file has.
+    return dir.Path(frame_files::FrameName(windows.empty() ? "" : windows.front(), n));
 }
 
 bool ProgramRun::HasFrame(int n) const
@@ -129,11 +108,19 @@ bool ProgramRun::HasFrame(int n) const
     return std::filesystem::exists(FramePath(n));
 }
 
-bool ProgramRun::WaitForFrame(int n, Clock::duration timeout)
+bool ProgramRun::WaitForFrame(int n, Clock::duration stall)
 {
-    const Clock::time_point deadline = Clock::now() + timeout;
+    int saved = 0;
+    Clock::time_point progress = Clock::now();
     while (!HasFrame(n)) {
-        if (Clock::now() >= deadline || !process->Running())
+        if (HasFrame(saved + 1)) {
+            while (HasFrame(saved + 1))
+                ++saved;
+            progress = Clock::now();
+            continue;
+        }
+        const Clock::duration allowed = saved == 0 ? std::max(stall, kStartupTimeout) : stall;
+        if (Clock::now() - progress >= allowed || !process->Running())
             return HasFrame(n);
         std::this_thread::sleep_for(10ms);
     }

@@ -28,9 +28,12 @@ using figure::kHeight;
 using figure::kWidth;
 
 // Generous, for a loaded two-core machine; only a fault gets near them.
-inline const Clock::duration kStartupTimeout = Scaled(30s);
+// A first window or frame took up to 40 s under Wine beside other tests.
+inline const Clock::duration kStartupTimeout = Scaled(90s);
 inline const Clock::duration kAnimationTimeout = Scaled(60s);
 inline const Clock::duration kExitTimeout = Scaled(30s);
+// Between two saved frames, which come every 20 ms or so.
+inline const Clock::duration kFrameStall = Scaled(10s);
 
 // The built program's path.
 const char* ProgramPath();
@@ -58,10 +61,14 @@ class ProgramRun {
 public:
     // `launcher`, when given, is a command that runs the program: the program's
     // path and `args` are appended to it (a launcher's own files, named
-    // relative to the working directory, end up beside the program's).
+    // relative to the working directory, end up beside the program's). The
+    // run leads a process group, which goes with it; `orphanCleanup` ends
+    // what a launcher starts outside it, should the test die first
+    // (ChildProcess::Options).
     explicit ProgramRun(const Environment& environment, const std::vector<std::string>& args = {},
                         const std::vector<std::string>& launcher = {},
-                        const std::string& program = ProgramPath());
+                        const std::string& program = ProgramPath(),
+                        const std::vector<std::string>& orphanCleanup = {});
 
     ChildProcess& Process() { return *process; }
     std::string Stdout() const { return dir.Read("stdout"); }
@@ -71,23 +78,24 @@ public:
     // The working directory, with the files a run leaves there.
     const std::string& WorkDir() const { return dir.Path(); }
 
-    // The BMP the dummy driver saved for the n-th present (from 1). The
-    // driver names the files after the window's id: SDL_window1-00000001.bmp
-    // under SDL 2, another number under SDL 3 through sdl2-compat. A run
-    // has one window, so whichever number the first saved frame carries is
-    // the run's.
+    // The BMP the dummy driver saved for the n-th present (from 1), named
+    // as FrameFiles.h tells. A run has one window: frames of several throw
+    // std::runtime_error, naming them.
     std::string FramePath(int n) const;
     bool HasFrame(int n) const;
-    bool WaitForFrame(int n, Clock::duration timeout);
+    // Waits until frame n is saved, or the program ends. Each frame gets
+    // `stall` after the one before (the first one at least kStartupTimeout
+    // from now): a hung run shows that soon, however long a whole run takes.
+    bool WaitForFrame(int n, Clock::duration stall = kFrameStall);
     Image Frame(int n) const { return LoadBmp(FramePath(n)); }
     // How many frames were saved, numbered 1..count without a gap.
     int FrameCount() const;
+    // The windows that saved frames, as frame_files::WindowOf names them.
+    std::vector<std::string> FrameWindows() const;
 
 private:
     TempDir dir;
     std::unique_ptr<ChildProcess> process;
-    // "SDL_window1-" or the like, once a frame has been saved.
-    mutable std::string framePrefix;
 };
 
 // Waits for the end; success when the program exited with 0 and printed

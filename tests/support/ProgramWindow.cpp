@@ -32,10 +32,12 @@ namespace e2e {
 }
 
 Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
-                    const std::function<void(const Image&)>& look, Clock::duration timeout)
+                    const std::function<void(const Image&)>& look)
 {
     Image last;
-    while (run.Process().Elapsed() < timeout) {
+    long whites = -1;
+    Clock::time_point progress = Clock::now();
+    while (Clock::now() - progress < kFrameStall && run.Process().Running()) {
         std::optional<Image> shot = x.Capture(window);
         if (!shot) {
             window = x.FindWindow(kTitle);
@@ -47,6 +49,11 @@ Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
             look(last);
         if (Difference(last, Golden()).empty())
             break;
+        // The figure only grows: more white is the animation going on.
+        if (const long now = CountColor(last, kWhite); now > whites) {
+            whites = now;
+            progress = Clock::now();
+        }
         std::this_thread::sleep_for(20ms);
     }
     return last;

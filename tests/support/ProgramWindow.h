@@ -28,11 +28,10 @@ const std::string kTitle = "Velmora 6";
 // to `look` on the way. A window that goes is looked up again by its title,
 // since a renderer may replace the window it started with; `window` names the
 // last one captured. Returns the last capture; it differs from the golden
-// image only when no window was left or the figure took longer than
-// `timeout` from the program's start.
+// image only when no window or program was left or the figure stopped
+// growing for kFrameStall, however long the whole animation takes.
 Image WaitForFigure(XClient& x, XClient::WindowId& window, ProgramRun& run,
-                    const std::function<void(const Image&)>& look = {},
-                    Clock::duration timeout = kAnimationTimeout);
+                    const std::function<void(const Image&)>& look = {});
 
 // A way to ask the program in `window` to close, from outside: as a window
 // manager, by a signal to `process`, or by a tool run in `environment` (the
@@ -44,14 +43,15 @@ using CloseCase = Named<std::function<void(XClient& x, XClient::WindowId window,
 // program whose window shows there.
 class ProgramWindowTest : public ::testing::Test {
 protected:
-    // Starts the program (through `launcher`, when given) and waits until its
-    // window shows the first frame.
+    // Starts the program (through `launcher`, when given, as ProgramRun
+    // does) and waits until its window shows the first frame.
     void StartWindowed(const Environment& environment,
                        const std::vector<std::string>& launcher = {},
-                       const std::string& program = ProgramPath())
+                       const std::string& program = ProgramPath(),
+                       const std::vector<std::string>& orphanCleanup = {})
     {
         run = std::make_unique<ProgramRun>(environment, std::vector<std::string>{}, launcher,
-                                           program);
+                                           program, orphanCleanup);
         ASSERT_TRUE(WaitForWindow(x, *run, window));
     }
 

@@ -8,12 +8,20 @@ import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { existsSync } from "node:fs";
 import { readFile } from "node:fs/promises";
+import { constants } from "node:os";
 import { chromium } from "playwright-core";
 import { PNG } from "pngjs";
 
 const here = new URL(".", import.meta.url).pathname;
+
+// A test ended by a signal (CTest's timeout sends SIGTERM) ends at once:
+// Playwright's own handler closes Chromium, but the page's server would keep
+// this process waiting. Both die with it (serve, chromium.sh).
+for (const signal of ["SIGTERM", "SIGINT"])
+  process.on(signal, () => process.exit(128 + constants.signals[signal]));
 const GOLDEN_BMP = `${here}../support/figure.bmp`;
-const CHROMIUM = process.env.VELMORA6_CHROMIUM || "/usr/lib/chromium/chromium";
+// chromium.sh runs VELMORA6_CHROMIUM, else Debian's Chromium.
+const CHROMIUM = `${here}chromium.sh`;
 
 // Every wait's bound below is multiplied by the whole number in
 // VELMORA6_TIMEOUT_SCALE, which CTest sets from the build's cache variable of
@@ -29,13 +37,16 @@ export const HEIGHT = 480;
 
 // Serves DIR on a free loopback port with Python's http.server, the server the
 // README names; `page` is the file that must be there. Resolves to
-// { url, close }.
+// { url, close }. The server dies with this process, however it dies.
 export async function serve(dir, { page = "index.html" } = {}) {
   if (!existsSync(`${dir}/${page}`))
     throw new Error(`${dir} holds no ${page}: build it with scripts/build-web.sh`);
   const server = spawn(
-    "python3",
-    ["-u", "-m", "http.server", "--bind", "127.0.0.1", "-d", dir, "0"],
+    "setpriv",
+    [
+      ...["--pdeathsig", "KILL", "--"],
+      ...["python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "-d", dir, "0"],
+    ],
     {
       stdio: ["ignore", "pipe", "ignore"],
     },
@@ -73,7 +84,8 @@ const QUIET = [
 // asked. Playwright asks as well; the tests depend on it, so they say it too.
 const SWIFTSHADER_WEBGL = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader"];
 
-// Headless Chromium from /usr/lib/chromium; never a downloaded browser. With
+// Headless Chromium from /usr/lib/chromium (through chromium.sh); never a
+// downloaded browser. With
 // webgl false, the page gets no WebGL context at all. Playwright gives each
 // launch a fresh profile, and runs it without the sandbox, which root needs.
 export function launch({ webgl = true } = {}) {
@@ -94,8 +106,32 @@ export const DESKTOP = { viewport: { width: 800, height: 600 }, deviceScaleFacto
 // (performance.now()) of the page's draw calls into WebGL: SDL draws one quad
 // when it presents and nothing else, so these are the frames' presents. With
 // the first comes what the page's status line said just then (null: hidden).
+// window.velmora6ReadBack() resolves to the next present's pixels, read from
+// WebGL's drawing buffer just after the draw (once the browser has shown
+// them they are gone): one letter a pixel, rows from the top, w for white, b
+// for black, o for anything else, with the buffer's width and height.
 function recordPresents() {
   const presents = (window.velmora6Presents = []);
+  let readBack = null;
+  window.velmora6ReadBack = () =>
+    new Promise((resolve) => {
+      readBack = resolve;
+    });
+  const read = (gl) => {
+    const [width, height] = [gl.drawingBufferWidth, gl.drawingBufferHeight];
+    const data = new Uint8Array(4 * width * height);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, data);
+    const rows = [];
+    for (let y = height - 1; y >= 0; --y) {
+      let row = "";
+      for (let i = 4 * y * width; i < 4 * (y + 1) * width; i += 4) {
+        const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+        row += r === g && g === b && (r === 0 || r === 255) ? (r ? "w" : "b") : "o";
+      }
+      rows.push(row);
+    }
+    return { width, height, pixels: rows.join("") };
+  };
   const record = (original) =>
     function (...args) {
       if (presents.length === 0) {
@@ -103,7 +139,12 @@ function recordPresents() {
         window.velmora6StatusAtFirstPresent = status && !status.hidden ? status.textContent : null;
       }
       presents.push(performance.now());
-      return original.apply(this, args);
+      const result = original.apply(this, args);
+      if (readBack) {
+        readBack(read(this));
+        readBack = null;
+      }
+      return result;
     };
   for (const context of [WebGLRenderingContext, WebGL2RenderingContext])
     for (const name of ["drawArrays", "drawElements"])
@@ -180,6 +221,24 @@ export async function capture(page) {
   const asked = performance.now();
   const png = await page.locator("#canvas").screenshot();
   return { asked, delivered: performance.now(), ...classify(PNG.sync.read(png)) };
+}
+
+// The canvas's own pixels at its next present, whatever size it is shown at,
+// sorted as a capture's are.
+export async function readBack(page) {
+  const { width, height, pixels } = await page.evaluate(() => window.velmora6ReadBack());
+  const white = new Uint8Array(width * height);
+  let whites = 0,
+    blacks = 0;
+  for (let i = 0; i < pixels.length; ++i) {
+    if (pixels[i] === "w") {
+      white[i] = 1;
+      ++whites;
+    } else if (pixels[i] === "b") {
+      ++blacks;
+    }
+  }
+  return { width, height, white, whites, blacks, others: width * height - whites - blacks };
 }
 
 // The whole viewport as shown, in device pixels, decoded: { width, height, data }.

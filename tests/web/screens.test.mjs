@@ -179,6 +179,15 @@ describe("the figure on every screen", { concurrency: true }, () => {
             const box = { x: Math.round(view.x * ratio), y: Math.round(view.y * ratio) };
             assert.equal(differenceFromFigure(shot, golden, box, scale), null, at);
           };
+          // What the canvas holds, read back at its own 640 x 480: below a
+          // scale of 1 the screenshot cannot tell the figure from a blank.
+          const own = await web.readBack(run.page);
+          assert.deepEqual([own.width, own.height], [web.WIDTH, web.HEIGHT], `${at}: the canvas`);
+          assert.ok(
+            web.isFigure(own, golden),
+            `${at}: the canvas holds ${web.summary(own)}: ` +
+              JSON.stringify(web.difference(own, golden)),
+          );
           if (css.width <= width && css.height <= height) {
             assert.ok(
               css.x >= 0 &&

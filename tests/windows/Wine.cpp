@@ -17,6 +17,11 @@ std::vector<std::string> WineLauncher()
     return {VELMORA6_WINE};
 }
 
+std::vector<std::string> WineOrphanCleanup()
+{
+    return {VELMORA6_WINESERVER, "-k"};
+}
+
 Environment WineEnvironment(const std::string& display)
 {
     Environment environment = NeutralEnvironment();
@@ -43,7 +48,7 @@ ExitStatus RunWineTool(const std::vector<std::string>& command, const Environmen
 
 void EndWine(const Environment& environment)
 {
-    RunWineTool({VELMORA6_WINESERVER, "-k"}, environment);
+    RunWineTool(WineOrphanCleanup(), environment);
 }
 
 } // namespace e2e

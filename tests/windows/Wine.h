@@ -15,6 +15,9 @@ namespace e2e {
 const char* WindowsProgramPath();
 // `wine`, to hand ProgramRun as the launcher.
 std::vector<std::string> WineLauncher();
+// `wineserver -k`, to hand ProgramRun as the orphans' cleanup: Wine's server
+// leaves the run's process group, and its services stay while it runs.
+std::vector<std::string> WineOrphanCleanup();
 
 // The program's environment under Wine on the X server `display`, in the
 // prefix the setup test made. Wine's own chatter (fixme lines, the offer to

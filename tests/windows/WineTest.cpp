@@ -22,7 +22,8 @@ class WineTest : public ProgramWindowTest {
 protected:
     void StartUnderWine()
     {
-        StartWindowed(WineEnvironment(server.Display()), WineLauncher(), WindowsProgramPath());
+        StartWindowed(WineEnvironment(server.Display()), WineLauncher(), WindowsProgramPath(),
+                      WineOrphanCleanup());
     }
 
     // The tests share one prefix, one at a time; its server and the services
@@ -89,7 +90,7 @@ TEST_F(WineTest, UnknownVideoDriverReportsOneLineAndExitsWithOne)
 {
     run = std::make_unique<ProgramRun>(
         WineEnvironment(server.Display()).Set("SDL_VIDEODRIVER", "nonexistent"),
-        std::vector<std::string>{}, WineLauncher(), WindowsProgramPath());
+        std::vector<std::string>{}, WineLauncher(), WindowsProgramPath(), WineOrphanCleanup());
     EXPECT_TRUE(ReportsOneErrorLine(*run, "Error in CSDL::Init : "));
 }
 

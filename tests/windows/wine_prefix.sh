@@ -2,20 +2,24 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: wine_prefix.sh WINE WINESERVER NAME=VALUE... [-- PROGRAM [ARGUMENT...]]
+# Usage: wine_prefix.sh WINE WINESERVER TEMPLATES NAME=VALUE... [-- PROGRAM [ARGUMENT...]]
 # Makes the Wine prefix that the Windows tests run in, unless a complete one
-# is there already: `wineboot --init` takes about 15 s. The NAME=VALUE pairs
-# are the tests' Wine environment (tests/CMakeLists.txt), WINEPREFIX among
-# them. With a PROGRAM after `--` it then runs that under Wine, in the same
-# environment: the Windows builds of the unit and SDL tests run so (CMake's
-# cross-compiling emulator). One process at a time makes the prefix; the
-# others wait for it. Its own messages go to standard error, so that a
-# program's standard output is the program's alone.
+# is there already. The NAME=VALUE pairs are the tests' Wine environment
+# (tests/CMakeLists.txt), WINEPREFIX among them: a prefix of the build
+# tree's own, so that `wineserver -k` or `taskkill` in one tree's tests never
+# reaches another's programs. It is a copy of a template in the folder
+# TEMPLATES, one per Wine version, which the first tree to need it makes with
+# `wineboot --init` (about 15 s). With a PROGRAM after `--` it then runs that
+# under Wine, in the same environment: the Windows builds of the unit and SDL
+# tests run so (CMake's cross-compiling emulator). One process at a time
+# makes the template or the copy; the others wait for it. Its own messages go
+# to standard error, so that a program's standard output is the program's
+# alone.
 set -euo pipefail
-usage="usage: $0 WINE WINESERVER NAME=VALUE... [-- PROGRAM [ARGUMENT...]]"
-[ $# -ge 3 ] || { echo "$usage" >&2; exit 2; }
-wine=$1 wineserver=$2
-shift 2
+usage="usage: $0 WINE WINESERVER TEMPLATES NAME=VALUE... [-- PROGRAM [ARGUMENT...]]"
+[ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
+wine=$1 wineserver=$2 templates=$3
+shift 3
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
     [[ $1 == [A-Z]*=* ]] || { echo "$0: \"$1\" is not NAME=VALUE" >&2; exit 2; }
     export "${1?}"
@@ -24,17 +28,28 @@ done
 [ $# -eq 0 ] || shift # the --
 [ -n "${WINEPREFIX-}" ] || { echo "$0: no WINEPREFIX=... among the arguments" >&2; exit 2; }
 unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$(dirname "$WINEPREFIX")"
-# The lock's descriptor is closed for every command under it: the server and
+template=$templates/wine-template-$("$wine" --version | tr -c 'A-Za-z0-9.+\n-' _)
+mkdir -p "$templates" "$(dirname "$WINEPREFIX")"
+
+# Each lock's descriptor is closed for every command under it: the server and
 # Wine's background processes would keep it, and the lock, as long as they run.
 exec {lock}>"$WINEPREFIX.lock"
 flock "$lock"
 if [ ! -f "$WINEPREFIX/.complete" ]; then
-    rm -rf "$WINEPREFIX"
-    "$wine" wineboot --init >&2 {lock}>&-
-    "$wineserver" --wait {lock}>&-
-    touch "$WINEPREFIX/.complete"
-    echo "made the Wine prefix $WINEPREFIX" >&2
+    exec {template_lock}>"$template.lock"
+    flock "$template_lock"
+    if [ ! -f "$template/.complete" ]; then
+        rm -rf "$template"
+        WINEPREFIX=$template "$wine" wineboot --init >&2 {lock}>&- {template_lock}>&-
+        WINEPREFIX=$template "$wineserver" --wait {lock}>&- {template_lock}>&-
+        touch "$template/.complete"
+        echo "made the Wine prefix template $template" >&2
+    fi
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.new"
+    cp -a "$template" "$WINEPREFIX.new"
+    mv "$WINEPREFIX.new" "$WINEPREFIX"
+    exec {template_lock}>&-
+    echo "copied $template to $WINEPREFIX" >&2
 fi
 # Wine's own background processes (services, devices, the desktop) start
 # with a new server's first program, keep that program's standard streams and
