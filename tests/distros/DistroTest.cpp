@@ -11,6 +11,7 @@
 // process is the program's and signals reach it.
 #include "HeadlessRun.h"
 #include "PictureAssertions.h"
+#include "ProcessInfo.h"
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
 
@@ -170,10 +171,15 @@ TEST_F(DistroWaylandTest, GoldenFigureInTheCompositorsPictureThenSigtermEndsClea
                    << run.Stderr() << "\"";
         }
         if (run.Process().Elapsed() >= kFigureHangTimeout) {
+            // Where a hung program waits, read before the run's end kills it.
+            const std::string threads = WhereThreadsWait(run.Process().Pid());
             ADD_FAILURE() << "no screenshot showed the finished figure in "
                           << Seconds(kFigureHangTimeout) << " s; the last one:"
                           << KeepPictures(FailedPicturesFolder(), "DistroWaylandTest", screen,
-                                          Golden(), MarkDifferences(screen, Golden()));
+                                          Golden(), MarkDifferences(screen, Golden()))
+                          << "\nthe program's threads:\n"
+                          << threads;
+            Record("the program under Wayland", run.Stderr());
             return;
         }
         ASSERT_TRUE(Screenshot(screen));

@@ -13,6 +13,12 @@
 // The process's resident memory (VmRSS) in KiB; nothing once it is gone.
 std::optional<long> ResidentKiB(pid_t pid);
 
+// One line a thread: "1234 velmora6 S hrtimer_nanosleep (syscall 230 ...)",
+// its name, state, the kernel function it sleeps in and the system call it
+// is in (its number and arguments), then its kernel stack where /proc shows
+// it (root only). For a failure that may be a hang: where the program waits.
+std::string WhereThreadsWait(pid_t pid);
+
 struct MemorySample {
     double seconds; // since the process started
     long kib;
