@@ -9,9 +9,9 @@
 # cache, in a scratch folder that is removed at the end), run as CI runs it
 # (CI=true bash .ci/run):
 #
-#   cold    the test command on empty caches (Debian's packages are this
-#           machine's: installing them is measured apart, as the command's
-#           "packages" phase on a new machine)
+#   packages what the test command installs from Debian, installed first and
+#           timed apart (seconds, where the machine has them already)
+#   cold    the test command on empty caches, its packages installed
 #   warm    the same command again
 #   quick   the unit, sdl and e2e labels on the asan preset, in the built tree
 #   sysroot an ARM build sysroot made into an empty cache
@@ -19,13 +19,18 @@
 #
 # Prints each run's phases as the test command marks them, and writes the
 # table to TABLE (docs/budgets.md by default), dated, with the commit, and
-# its summary into the README. Takes about half an hour.
+# its summary into the README. Takes about an hour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=${1:-docs/budgets.md}
 case $table in /*) ;; *) table=$PWD/$table ;; esac
 
 commit=$(git rev-parse --short HEAD)
+source scripts/lib/deps.sh
+started=$SECONDS
+echo "budgets: Debian's packages" >&2
+install_test_packages
+packages=$((SECONDS - started))
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora6-budgets.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 git clone --quiet . "$scratch/tree"
@@ -86,6 +91,7 @@ mkdir -p "$(dirname "$table")"
     echo
     echo "| Run | Time | Phases |"
     echo "|---|---|---|"
+    echo "| Debian's packages, installed by the test command's first phase | $packages s | |"
     echo "| Cold: a fresh clone, every project cache empty, \`CI=true bash .ci/run\` | $cold s | $(phases "$logs/cold.log" "$cold") |"
     echo "| Warm: the same command again | $warm s | $(phases "$logs/warm.log" "$warm") |"
     echo "| The quick loop: labels \`unit\`, \`sdl\` and \`e2e\` on the \`asan\` preset, built | $quick s | |"
@@ -97,9 +103,10 @@ cat "$table"
 # The README's summary of it, between its budgets markers.
 minutes() { echo $((($1 + 30) / 60)); }
 first="Measured on $(nproc) cores by \`scripts/budgets.sh\` on $(date -u +%Y-%m-%d): about"
-second="$(minutes "$cold") minutes on empty caches, $(minutes "$warm") warm ([docs/budgets.md](docs/budgets.md))."
-awk -v first="$first" -v second="$second" '
-    /^<!-- budgets:/ { print; print first; print second; skip = 1; next }
+second="$(minutes "$cold") minutes on empty caches, after $(minutes "$packages") minutes installing Debian's"
+third="packages; $(minutes "$warm") minutes warm ([docs/budgets.md](docs/budgets.md))."
+awk -v first="$first" -v second="$second" -v third="$third" '
+    /^<!-- budgets:/ { print; print first; print second; print third; skip = 1; next }
     /^<!-- \/budgets -->/ { skip = 0 }
     !skip' README.md >"$scratch/README.md"
 cp "$scratch/README.md" README.md

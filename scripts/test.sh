@@ -39,15 +39,7 @@ phase() {
     echo "== $* (at $SECONDS s)"
 }
 phase packages
-# One call, so that a fresh machine updates the package lists once.
-install_missing "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev \
-    libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
-    librsvg2-bin lintian appstream clang \
-    g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix zip unzip wine wine64 \
-    emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal \
-    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test qemu-user-static \
-    libpng-dev curl ca-certificates
-command -v npm >/dev/null || install_missing npm
+install_test_packages
 
 phase lint
 bash scripts/lint.sh

@@ -36,3 +36,21 @@ as_root() {
 # What building the program needs.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
+
+# What the test command needs, linters included: installed in one call, so
+# that a new machine updates its package lists once.
+# shellcheck disable=SC2034
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" git clang-format shellcheck reuse \
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
+    librsvg2-bin lintian appstream clang \
+    g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix zip unzip wine wine64 \
+    emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal \
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test qemu-user-static \
+    libpng-dev curl ca-certificates)
+
+# Installs TEST_PACKAGES, and npm where the machine has no npm of its own.
+install_test_packages() {
+    install_missing "${TEST_PACKAGES[@]}"
+    command -v npm >/dev/null || install_missing npm
+}
