@@ -45,7 +45,13 @@ for arg in "$@"; do
     esac
 done
 
-install_missing "${BUILD_PACKAGES[@]}" git dpkg-dev file librsvg2-bin python3 strip-nondeterminism
+source scripts/lib/debian.sh
+# What every build below needs, in one call: they run two at a time, and two
+# apt-get installs at once would fight over dpkg's lock.
+install_missing "${BUILD_PACKAGES[@]}" git dpkg-dev file librsvg2-bin python3 strip-nondeterminism \
+    qemu-user-static "g++-$(debian_triplet arm64)" "g++-$(debian_triplet armhf)" \
+    g++-mingw-w64-x86-64-win32 zip emscripten ninja-build
+command -v npm >/dev/null || install_missing npm
 
 # The caller's umask, time zone and language are no input of a release.
 umask 022
@@ -82,6 +88,16 @@ git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9
 tar -xzf "$out/$name.tar.gz" -C "$work"
 src=$work/$name
 
+# The browser program first, beside the others: SDL's configure for it, when
+# not cached, runs one compiler check after another for minutes on one core.
+echo "== browser program (beside the others; its log: $work/web.log)"
+# A process group of its own, which the trap ends whole if this script stops first.
+setsid bash "$src/scripts/build-web.sh" >"$work/web.log" 2>&1 &
+web=$!
+trap 'kill -- -"$web" 2>/dev/null || true' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 echo "== Debian package"
 (
     cd "$src"
@@ -98,8 +114,13 @@ for arch in "${arm_arches[@]}"; do
 done
 echo "== Windows program"
 bash "$src/scripts/build-windows.sh" >/dev/null
-echo "== browser program"
-bash "$src/scripts/build-web.sh" >/dev/null
+echo "== browser program: waiting for it"
+if ! wait "$web"; then
+    tail -n 40 "$work/web.log" >&2
+    echo "The browser program's build failed; its whole log: $work/web.log" >&2
+    exit 1
+fi
+trap - EXIT INT TERM
 
 cp "$src/build/app/velmora6_${version}_$host_arch.deb" "$src/build/windows/$name-win64.zip" \
     "$src/build/web/$name-web.zip" "$out/"

@@ -132,6 +132,20 @@ cached_prefix() { # KEY WHAT BUILD_FUNCTION SOURCE_COMMAND...
     shift 3
     mkdir -p "$SDL2_CACHE/src"
     local prefix=$SDL2_CACHE/$key
+    # Two builds of one tree may ask at once (the tests' Windows build and the
+    # release's): the second waits for the first's prefix instead of building
+    # it again over the first one's files.
+    local lock status=0
+    exec {lock}>"$SDL2_CACHE/src/.lock-$key"
+    flock "$lock"
+    cached_prefix_locked "$prefix" "$what" "$build" "$@" || status=$?
+    exec {lock}>&-
+    return "$status"
+}
+
+cached_prefix_locked() { # PREFIX WHAT BUILD_FUNCTION SOURCE_COMMAND...
+    local prefix=$1 what=$2 build=$3
+    shift 3
     if [ -f "$prefix/.complete" ]; then
         sdl2_log "cached: $prefix"
         echo "$prefix"
