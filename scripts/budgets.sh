@@ -63,6 +63,8 @@ phases() { # LOG TOTAL
             if (name != "") printf "%s%s %d s", sep, name, at - from
             if (name != "") sep = ", "
             name = $0; from = at
+            # The marker of the end starts no phase.
+            if (name == "all tests passed") name = ""
         }
         END { if (name != "") printf "%s%s %d s", sep, name, total - from }' "$1"
 }
