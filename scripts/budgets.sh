@@ -92,7 +92,7 @@ mkdir -p "$(dirname "$table")"
     echo "Debian $(cat /etc/debian_version). Times are wall-clock seconds."
     echo
     echo "| Run | Time | Phases |"
-    echo "|---|---|---|"
+    echo "| --- | --- | --- |"
     echo "| Debian's packages, installed by the test command's first phase | $packages s | |"
     echo "| Cold: a fresh clone, every project cache empty, \`CI=true bash .ci/run\` | $cold s | $(phases "$logs/cold.log" "$cold") |"
     echo "| Warm: the same command again | $warm s | $(phases "$logs/warm.log" "$warm") |"

@@ -16,6 +16,8 @@ trap 'rm -rf "$VELMORA6_CACHE"' EXIT
 source "$root/scripts/lib/deps.sh"
 source "$root/scripts/lib/sdl2.sh"
 
+# The builds cached_prefix calls by name (which shellcheck cannot follow).
+# shellcheck disable=SC2317
 # A build slow enough that the second call comes while the first is busy.
 slow_build() { # SOURCE BUILD PREFIX
     echo "$BASHPID" >>"$VELMORA6_CACHE/builds"
@@ -23,6 +25,7 @@ slow_build() { # SOURCE BUILD PREFIX
     mkdir -p "$3"
     echo built >"$3/file"
 }
+# shellcheck disable=SC2317
 failing_build() { # SOURCE BUILD PREFIX
     mkdir -p "$3"
     return 1
