@@ -6,8 +6,8 @@
 # scripts/release.sh makes a release only of what is committed: in a
 # repository with a tracked file changed, it stops before building anything,
 # names the change and says how to go on, and leaves no release folder behind.
-# The repository is a small one of its own: this tree's release.sh and what it
-# sources, and one more file, committed, then changed.
+# The repository is a small one of its own: this tree's release.sh and the
+# scripts beside it that it sources, and one more file, committed, then changed.
 set -euo pipefail
 source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 0 ] || fail "usage: $0"
@@ -15,9 +15,9 @@ need_tool git git
 source_tree=$(dirname "$0")/../..
 
 repository=$scratch/velmora6
-mkdir -p "$repository/scripts/lib"
+mkdir -p "$repository/scripts"
 cp "$source_tree/scripts/release.sh" "$repository/scripts/"
-cp "$source_tree/scripts/lib/deps.sh" "$repository/scripts/lib/"
+cp -r "$source_tree/scripts/lib" "$repository/scripts/"
 echo "committed" >"$repository/CHANGELOG.md"
 git -C "$repository" init --quiet
 git -C "$repository" add .
