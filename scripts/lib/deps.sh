@@ -39,7 +39,7 @@ BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
 
 # What the test command needs, linters included: installed in one call, so
 # that a new machine updates its package lists once.
-# shellcheck disable=SC2034
+# shellcheck disable=SC2034 # read by the scripts that source this file
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" git clang-format shellcheck reuse \
     libgtest-dev libgmock-dev libbenchmark-dev \
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
