@@ -297,6 +297,32 @@ export async function watchUntilComplete(run, golden, { timeoutMs, fromMs = 0 })
   }
 }
 
+// Reads back one present after another, each as soon as the last is in, from
+// `run`'s start until one holds the golden figure, and returns them all.
+// Screenshots are too slow to see each step on a busy machine; this sees
+// several frames a second however busy it is. Fails after `timeoutMs` since
+// the navigation began.
+export async function readBackUntilComplete(run, golden, { timeoutMs }) {
+  const end = run.start + timeoutMs * TIMEOUT_SCALE;
+  const frames = [];
+  for (;;) {
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(
+        () =>
+          reject(
+            new Error(`no golden figure read back within ${(timeoutMs * TIMEOUT_SCALE) / 1000} s`),
+          ),
+        Math.max(0, end - performance.now()),
+      );
+    });
+    const frame = await Promise.race([readBack(run.page), late]).finally(() => clearTimeout(timer));
+    frame.complete = isFigure(frame, golden);
+    frames.push(frame);
+    if (frame.complete) return frames;
+  }
+}
+
 // Every golden white pixel is white and every other pixel black.
 export function isFigure(picture, golden) {
   const { extra, missing } = difference(picture, golden);

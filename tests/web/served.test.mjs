@@ -16,14 +16,18 @@ const PURE_DELAY_MS = 360 * 20;
 const WEIGHT_LIMIT = 100_000;
 
 describe("the page served over http", () => {
-  let server, chromium, golden, run, captures, held;
+  let server, chromium, golden, run, captures, frames, held;
 
   before(async () => {
     server = await web.serve(web.distFolder());
     chromium = await web.launch();
     golden = await web.goldenFigure(chromium);
     run = await web.open(chromium, server.url);
-    captures = await web.watchUntilComplete(run, golden, { timeoutMs: 60_000 });
+    // What is on screen, and what each present drew, watched side by side.
+    [captures, frames] = await Promise.all([
+      web.watchUntilComplete(run, golden, { timeoutMs: 60_000 }),
+      web.readBackUntilComplete(run, golden, { timeoutMs: 60_000 }),
+    ]);
     // The hold phase goes on presenting the finished figure.
     await run.page.waitForTimeout(1000);
     held = await web.capture(run.page);
@@ -81,31 +85,13 @@ describe("the page served over http", () => {
     assert.ok(total <= WEIGHT_LIMIT, `${total} bytes gzipped: ${JSON.stringify(files)}`);
   });
 
-  it(`grows at its pace: every capture adds to the last within the figure, complete no sooner than ${PURE_DELAY_MS / 1000} s`, () => {
-    let previous = null;
-    for (const shot of captures) {
-      const outside = web.difference(shot, golden);
-      assert.equal(
-        outside.extra,
-        0,
-        `white outside the figure at ${outside.firstExtra}: ${web.summary(shot)}`,
-      );
-      assert.equal(shot.others, 0, `not only black and white: ${web.summary(shot)}`);
-      if (previous) {
-        const lost = web.difference(previous, shot);
-        assert.equal(
-          lost.extra,
-          0,
-          `${lost.firstExtra} went dark: ${web.summary(previous)}, then ${web.summary(shot)}`,
-        );
-      }
-      previous = shot;
-    }
+  it(`grows at its pace: every capture and every present adds to the last within the figure, complete no sooner than ${PURE_DELAY_MS / 1000} s`, () => {
+    for (const pictures of [captures, frames]) growsWithin(pictures, golden);
     // Seen while it grew, not only at its ends.
     const growing = new Set(
-      captures.filter((shot) => shot.whites > 0 && !shot.complete).map((shot) => shot.whites),
+      frames.filter((frame) => frame.whites > 0 && !frame.complete).map((frame) => frame.whites),
     );
-    assert.ok(growing.size >= 10, `only ${growing.size} different part-drawn captures`);
+    assert.ok(growing.size >= 10, `only ${growing.size} different part-drawn presents read back`);
     const lastIncomplete = captures.at(-2);
     assert.ok(
       lastIncomplete.asked >= PURE_DELAY_MS,
@@ -113,3 +99,27 @@ describe("the page served over http", () => {
     );
   });
 });
+
+// Each picture in turn holds only pixels of the figure, black and white
+// alone, and keeps every white pixel of the one before.
+function growsWithin(pictures, golden) {
+  let previous = null;
+  for (const shot of pictures) {
+    const outside = web.difference(shot, golden);
+    assert.equal(
+      outside.extra,
+      0,
+      `white outside the figure at ${outside.firstExtra}: ${web.summary(shot)}`,
+    );
+    assert.equal(shot.others, 0, `not only black and white: ${web.summary(shot)}`);
+    if (previous) {
+      const lost = web.difference(previous, shot);
+      assert.equal(
+        lost.extra,
+        0,
+        `${lost.firstExtra} went dark: ${web.summary(previous)}, then ${web.summary(shot)}`,
+      );
+    }
+    previous = shot;
+  }
+}
