@@ -46,7 +46,7 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" git clang-format shellcheck reuse \
     librsvg2-bin lintian appstream clang \
     g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix zip unzip wine wine64 \
     emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal \
-    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test qemu-user-static \
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test qemu-user-static weston \
     libpng-dev curl ca-certificates)
 
 # Installs TEST_PACKAGES, and npm where the machine has no npm of its own.

@@ -5,8 +5,8 @@
 // into a clean Debian root of this machine's architecture or, under qemu,
 // another (VELMORA6_DISTRO_ROOT, made by tests/distros/distro_run.sh, which
 // runs these tests), and run there on that root's own SDL: in a window on a
-// private Xvfb, headless, natively on Wayland under a headless Weston, and
-// with a video driver that does not exist. Every run goes through
+// private Xvfb, headless, natively on Wayland under a headless Weston (this
+// machine's, outside the root), and with a video driver that does not exist. Every run goes through
 // enter_root.sh, which becomes the program inside the root, so the run's
 // process is the program's and signals reach it.
 #include "HeadlessRun.h"
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -33,9 +32,9 @@ namespace {
 const std::string kInstalledProgram = "/usr/bin/velmora6";
 
 // The figure is finished 6 s after the start, but the rows run side by side,
-// two of them under emulation, and a screenshot through Weston costs a
-// process in a root each time: on a loaded machine the finished figure has
-// shown after more than a minute. The wait for it in Weston's screenshots
+// one of them under emulation, and each screenshot through Weston is a
+// process of its own: on a loaded machine the finished figure has shown
+// after more than a minute. The wait for it in Weston's screenshots
 // ends when it shows; this bound is only for a program that hangs. (In X11
 // the wait ends once the figure stops growing.)
 const Clock::duration kFigureHangTimeout = Scaled(600s);
@@ -83,11 +82,12 @@ TEST(DistroHeadlessTest, EveryFrameIsTheKnownOne)
     CheckEveryFrame(run);
 }
 
-// A headless Weston with its pixman renderer, in a root of its own
-// (VELMORA6_COMPOSITOR_ROOT: the same suite, with Weston installed) so that
-// the program's root holds only what its package brought; the two share the
-// compositor's socket. What pixman composes is exact, so the program's
-// window shows pixel for pixel in the compositor's screenshots.
+// A headless Weston with its pixman renderer, run on this machine rather
+// than in the root, so that the root holds only what the package brought;
+// the two share the compositor's socket. What pixman composes is exact, so
+// the program's window shows pixel for pixel in the compositor's
+// screenshots. The options are Weston 10's (Debian 12's); a newer Weston
+// takes --backend=headless and --renderer=pixman.
 class DistroWaylandTest : public ::testing::Test {
 protected:
     // What the program sees: the compositor's socket.
@@ -97,22 +97,14 @@ protected:
             .Set("XDG_RUNTIME_DIR", runtime.Path())
             .Set("WAYLAND_DISPLAY", kSocket);
     }
-    // Weston, and weston-screenshooter, which a compositor started with
-    // --debug lets take a picture: the same, in the compositor's root.
-    Environment CompositorEnvironment() const
-    {
-        const char* root = std::getenv("VELMORA6_COMPOSITOR_ROOT");
-        return WaylandEnvironment().Set("VELMORA6_DISTRO_ROOT", root != nullptr ? root : "");
-    }
-
     void SetUp() override
     {
         compositor = std::make_unique<ProgramRun>(
-            CompositorEnvironment(),
-            std::vector<std::string>{"--backend=headless", "--renderer=pixman",
+            WaylandEnvironment(),
+            std::vector<std::string>{"--backend=headless-backend.so", "--use-pixman",
                                      "--socket=" + kSocket, "--width=1024", "--height=768",
                                      "--debug", "--idle-time=0"},
-            RootLauncher(), "/usr/bin/weston");
+            std::vector<std::string>{}, "/usr/bin/weston");
         while (!std::filesystem::exists(runtime.Path(kSocket))) {
             ASSERT_TRUE(compositor->Process().Running())
                 << "weston ended: " << compositor->Stderr();
@@ -131,11 +123,11 @@ protected:
         compositor->Process().Wait(kExitTimeout);
     }
 
-    // A picture of the whole output, or why there is none.
+    // A picture of the whole output, or why there is none: the compositor,
+    // started with --debug, lets weston-screenshooter take one.
     ::testing::AssertionResult Screenshot(Image& screen)
     {
-        ProgramRun shooter(CompositorEnvironment(), {}, RootLauncher(),
-                           "/usr/bin/weston-screenshooter");
+        ProgramRun shooter(WaylandEnvironment(), {}, {}, "/usr/bin/weston-screenshooter");
         if (!shooter.Process().Wait(kExitTimeout))
             return ::testing::AssertionFailure() << "weston-screenshooter did not end";
         const std::string status = Describe(shooter.Process().Status());

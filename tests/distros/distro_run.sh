@@ -11,11 +11,10 @@
 # runs the program installed there, on the root's own SDL: in a window on a
 # private Xvfb, headless, and with an unknown video driver; with DISPLAYS
 # x11+wayland (not x11) also natively on Wayland, under a headless Weston
-# that runs in a second root of the same suite for this machine's
-# architecture (Weston and its libraries would otherwise sit in the user's
-# root as if the package had brought them; the two share only the
-# compositor's socket). SDL 2.26.5 crashes under that Weston; 2.30 and newer
-# run.
+# that runs on this machine, outside the root (Weston and its libraries would
+# otherwise sit in the user's root as if the package had brought them; the
+# two share only the compositor's socket). SDL 2.26.5 crashes under that
+# Weston; 2.30 and newer run.
 #
 # The root is scripts/lib/debian-root.sh's clean root with what the package's
 # Depends (and Recommends, where the row installs them) bring already
@@ -116,13 +115,7 @@ if [ -f "$cached" ]; then
 else
     debian_root_unpack "$tarball" "$root" "$suite" "$arch"
 fi
-compositor=
-if [ "$displays" = x11+wayland ]; then
-    host_arch=$(dpkg --print-architecture)
-    clean_root "$host_arch" weston
-    compositor=$scratch/compositor
-    debian_root_unpack "$tarball" "$compositor" "$suite" "$host_arch"
-fi
+[ "$displays" = x11 ] || install_missing weston
 
 # The throwaway root's dpkg skips its fsync calls: faster, and the same install.
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/velmora6-unsafe-io"
@@ -171,15 +164,14 @@ else
 fi
 echo "$row: $(debian_root_sdl_version "$root")"
 # shellcheck disable=SC2016 # dpkg-query's fields
-[ -z "$compositor" ] ||
-    echo "$row: $(in_root "$compositor" dpkg-query -W -f '${Package} ${Version}' weston) beside it"
+[ "$displays" = x11 ] ||
+    echo "$row: this machine's $(dpkg-query -W -f '${Package} ${Version}' weston) beside it"
 
 # The groups run side by side: each mostly waits on the animation.
 groups=(DistroWindowTest DistroHeadlessTest)
-[ -z "$compositor" ] || groups+=(DistroWaylandTest)
+[ "$displays" = x11 ] || groups+=(DistroWaylandTest)
 for group in "${groups[@]}"; do
-    VELMORA6_DISTRO_ROOT=$root VELMORA6_COMPOSITOR_ROOT=$compositor \
-        "$tests" --gtest_filter="$group.*" >"$scratch/$group.log" 2>&1 &
+    VELMORA6_DISTRO_ROOT=$root "$tests" --gtest_filter="$group.*" >"$scratch/$group.log" 2>&1 &
     pids+=($!)
 done
 status=0
