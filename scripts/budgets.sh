@@ -9,8 +9,10 @@
 # cache, in a scratch folder that is removed at the end), run as CI runs it
 # (CI=true bash .ci/run):
 #
-#   packages what the test command installs from Debian, installed first and
-#           timed apart (seconds, where the machine has them already)
+#   packages what the test command installs from Debian, timed on a new
+#           Debian 12 system: a clean root of this machine's architecture,
+#           made first and not timed (this machine's own packages are
+#           installed too, untimed, as the test command would)
 #   cold    the test command on empty caches, its packages installed
 #   warm    the same command again
 #   quick   the unit, sdl and e2e labels on the asan preset, in the built tree
@@ -27,12 +29,24 @@ case $table in /*) ;; *) table=$PWD/$table ;; esac
 
 commit=$(git rev-parse --short HEAD)
 source scripts/lib/deps.sh
-started=$SECONDS
-echo "budgets: Debian's packages" >&2
 install_test_packages
-packages=$((SECONDS - started))
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora6-budgets.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+
+echo "budgets: Debian's packages, on a new Debian 12 system" >&2
+new=$scratch/new-system
+mmdebstrap --quiet --variant=debootstrap bookworm "$new" >&2
+started=$SECONDS
+# A mount namespace of its own: nothing stays mounted in the scratch folder.
+# shellcheck disable=SC2016 # expanded by the inner shell
+unshare --mount --propagation private -- bash -euo pipefail -c '
+    mount -t proc proc "$0/proc" && mount --rbind /dev "$0/dev" && mount --rbind /sys "$0/sys"
+    chroot "$0" apt-get update -q
+    chroot "$0" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@"
+' "$new" "${TEST_PACKAGES[@]}" >"$scratch/packages.log" 2>&1 ||
+    { tail -n 40 "$scratch/packages.log" >&2; echo "budgets: the packages did not install on a new system" >&2; exit 1; }
+packages=$((SECONDS - started))
+rm -rf "$new"
 git clone --quiet . "$scratch/tree"
 export VELMORA6_CACHE=$scratch/cache npm_config_cache=$scratch/npm EM_CACHE=$scratch/emscripten
 # Emscripten's cache as its package ships it (prebuilt system libraries),
@@ -93,7 +107,7 @@ mkdir -p "$(dirname "$table")"
     echo
     echo "| Run | Time | Phases |"
     echo "| --- | --- | --- |"
-    echo "| Debian's packages, installed by the test command's first phase | $packages s | |"
+    echo "| Debian's packages that the test command installs, on a new Debian 12 system | $packages s | |"
     echo "| Cold: a fresh clone, every project cache empty, \`CI=true bash .ci/run\` | $cold s | $(phases "$logs/cold.log" "$cold") |"
     echo "| Warm: the same command again | $warm s | $(phases "$logs/warm.log" "$warm") |"
     echo "| The quick loop: labels \`unit\`, \`sdl\` and \`e2e\` on the \`asan\` preset, built | $quick s | |"
