@@ -49,8 +49,7 @@ if [ "$tests" = sysroot ]; then
     exit
 fi
 # qemu runs the icon generator built for the target (no binfmt_misc needed).
-install_missing cmake make dpkg-dev file librsvg2-bin qemu-user-static \
-    "g++-$triplet"
+install_missing "${ARM_PACKAGES[@]}" "g++-$triplet"
 # A root of another making (mmdebstrap's, before) is replaced.
 [ -f "$root/.velmora6-sysroot" ] || rm -rf "$root"
 sysroot bookworm "$arch" "$root" libsdl2-dev libgtest-dev libgl1-mesa-dri

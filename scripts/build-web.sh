@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 source scripts/lib/sdl2.sh
-install_missing "${BUILD_PACKAGES[@]}" dpkg-dev emscripten ninja-build
+install_missing "${WEB_PACKAGES[@]}"
 # Debian's nodejs comes with emscripten; a Node.js from elsewhere brings its own npm.
 command -v npm >/dev/null || install_missing npm
 

@@ -23,8 +23,7 @@ if [ "${1-}" = --tests ]; then
     tests=yes
     shift
 fi
-install_missing "${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 zip \
-    ${tests:+g++-mingw-w64-x86-64-posix googletest wine wine64}
+install_missing "${WINDOWS_PACKAGES[@]}" ${tests:+g++-mingw-w64-x86-64-posix googletest wine wine64}
 
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # Bump when the options below change, so that caches built otherwise are not reused.

@@ -48,9 +48,8 @@ done
 source scripts/lib/debian.sh
 # What every build below needs, in one call: they run two at a time, and two
 # apt-get installs at once would fight over dpkg's lock.
-install_missing "${BUILD_PACKAGES[@]}" git dpkg-dev file librsvg2-bin python3 strip-nondeterminism \
-    qemu-user-static "g++-$(debian_triplet arm64)" "g++-$(debian_triplet armhf)" \
-    g++-mingw-w64-x86-64-win32 zip emscripten ninja-build
+install_missing "${BUILD_PACKAGES[@]}" git python3 strip-nondeterminism "${ARM_PACKAGES[@]}" \
+    "g++-$(debian_triplet arm64)" "g++-$(debian_triplet armhf)" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 command -v npm >/dev/null || install_missing npm
 
 # The caller's umask, time zone and language are no input of a release.

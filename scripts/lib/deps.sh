@@ -37,16 +37,23 @@ as_root() {
 # shellcheck disable=SC2034 # read by the scripts that source this file
 BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
 
+# What each other target's build needs (ARM's also the cross compiler of its
+# triplet, g++-TRIPLET, debian.sh's debian_triplet).
+# shellcheck disable=SC2034 # read by the scripts that source this file
+WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 zip)
+# shellcheck disable=SC2034 # as above
+WEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev emscripten ninja-build)
+# shellcheck disable=SC2034 # as above
+ARM_PACKAGES=(cmake make dpkg-dev file librsvg2-bin qemu-user-static)
+
 # What the test command needs, linters included: installed in one call, so
 # that a new machine updates its package lists once.
 # shellcheck disable=SC2034 # read by the scripts that source this file
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" git clang-format shellcheck reuse \
-    libgtest-dev libgmock-dev libbenchmark-dev \
-    libx11-dev xvfb libgl1-mesa-dri valgrind binutils dpkg-dev file desktop-file-utils \
-    librsvg2-bin lintian appstream clang \
-    g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix zip unzip wine wine64 \
-    emscripten ninja-build chromium python3 strip-nondeterminism diffoscope-minimal \
-    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test qemu-user-static weston \
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}"
+    git clang-format shellcheck reuse libgtest-dev libgmock-dev libbenchmark-dev
+    libx11-dev xvfb libgl1-mesa-dri valgrind binutils desktop-file-utils lintian appstream clang
+    g++-mingw-w64-x86-64-posix unzip wine wine64 chromium python3 strip-nondeterminism
+    diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
     libpng-dev curl ca-certificates)
 
 # Installs TEST_PACKAGES, and npm where the machine has no npm of its own.
