@@ -151,8 +151,16 @@ protected:
 
 TEST_F(DistroWaylandTest, GoldenFigureInTheCompositorsPictureThenSigtermEndsCleanly)
 {
-    ProgramRun run(WaylandEnvironment().Set("SDL_VIDEODRIVER", "wayland"), {}, RootLauncher(),
-                   kInstalledProgram);
+    // With no libdecor plugin, so no decorations: Weston draws none, and
+    // libdecor's GTK plugin, which would, loads its icons on Debian
+    // unstable through glycin, whose sandbox cannot start in a chroot. Its
+    // fallback hung now and then under load before any window showed (the
+    // main thread in poll with no timeout). SDL 3 has no hint to leave
+    // libdecor out. The window's content, the program's own, is the same.
+    ProgramRun run(WaylandEnvironment()
+                       .Set("SDL_VIDEODRIVER", "wayland")
+                       .Set("LIBDECOR_PLUGIN_DIR", "/nonexistent"),
+                   {}, RootLauncher(), kInstalledProgram);
     Image screen;
     std::optional<Place> place;
     while (!place) {
