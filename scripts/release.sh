@@ -48,8 +48,8 @@ done
 source scripts/lib/debian.sh
 # What every build below needs, in one call: they run two at a time, and two
 # apt-get installs at once would fight over dpkg's lock.
-install_missing "${BUILD_PACKAGES[@]}" git python3 strip-nondeterminism "${ARM_PACKAGES[@]}" \
-    "g++-$(debian_triplet arm64)" "g++-$(debian_triplet armhf)" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+install_missing "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}" \
+    "g++-$(debian_triplet arm64)" "g++-$(debian_triplet armhf)" git python3 strip-nondeterminism
 command -v npm >/dev/null || install_missing npm
 
 # The caller's umask, time zone and language are no input of a release.
