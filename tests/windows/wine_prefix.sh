@@ -55,11 +55,15 @@ fi
 # with a new server's first program, keep that program's standard streams and
 # stay until the server quits, seconds after the last program: CTest would
 # take that program's output to go on for as long. So a new server is started
-# here, and its first program is one without streams. It stays 3 s after the
-# last program, as one that Wine starts itself does (Debian's wineserver
-# command would make that 0 s, and every test would start a new one). When a
-# server runs already, the wineserver call ends at once, and fails.
-if [ $# -gt 0 ] && "$wineserver" -p3 </dev/null >/dev/null 2>&1 {lock}>&-; then
+# here, and its first program is one without streams. When a server runs
+# already, the wineserver call ends at once, and fails, and the program is
+# run on that server. That is a race with the server's own end, which came
+# 3 s after the last program: a test under load once died at once, saying
+# nothing, as a server that had just been found running could quit under
+# it. So the server stays 60 s after its last program, longer than any pause
+# between one tree's tests, and the tests' last step ends it
+# (windows.wine_server_stop in tests/CMakeLists.txt).
+if [ $# -gt 0 ] && "$wineserver" -p60 </dev/null >/dev/null 2>&1 {lock}>&-; then
     "$wine" cmd /c exit </dev/null >/dev/null 2>&1 {lock}>&- || true
 fi
 exec {lock}>&-
