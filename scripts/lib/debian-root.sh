@@ -11,9 +11,10 @@
 #   debian_root SUITE ARCH DEST [PACKAGE...]
 #
 # unpacks into DEST (a new folder) a clean root of Debian SUITE (bookworm,
-# trixie, sid, …) for ARCH (amd64, arm64, armhf, …): mmdebstrap's default
-# variant (debootstrap's: the required and important packages), plus the
-# PACKAGEs. A tarball is keyed on what the root holds: the suite, the arch,
+# trixie, sid, …) for ARCH (amd64, arm64, armhf, …): mmdebstrap's minbase
+# variant (the Essential and required packages and apt, the base of Debian's
+# container images: the least a Debian system holds, so that whatever else a
+# package needs must come from its own Depends), plus the PACKAGEs. A tarball is keyed on what the root holds: the suite, the arch,
 # the exact versions apt resolves today for that set (debian_apt_resolve,
 # from lists fetched by debian_apt_update) and the hashes of the scripts that
 # make it. A new version of any of its packages makes a new root; anything
@@ -86,15 +87,17 @@ debian_root_enable_emulation() { # ARCH
     cat "/usr/lib/binfmt.d/qemu-$qemu.conf" >"$binfmt/register"
 }
 
-# The names of the packages mmdebstrap's default variant starts from: the
-# suite's Essential, required and important packages, read off the lists
-# that debian_apt_update fetched.
+# The names of the packages mmdebstrap's minbase variant starts from: the
+# suite's Essential and required packages and apt, read off the lists that
+# debian_apt_update fetched.
 debian_root_default_set() { # SUITE ARCH
     local lists
     lists=$(debian_apt_dir "$1" "$2")/lists
-    awk '/^Package: / { name = $2 }
-        /^(Priority: (required|important)|Essential: yes)$/ { print name }' \
-        "$lists"/*_Packages | LC_ALL=C sort -u
+    {
+        echo apt
+        awk '/^Package: / { name = $2 }
+            /^(Priority: required|Essential: yes)$/ { print name }' "$lists"/*_Packages
+    } | LC_ALL=C sort -u
 }
 
 debian_root_cache_key() { # KIND TEXT
@@ -197,7 +200,7 @@ debian_root_unpack() { # TARBALL DEST SUITE ARCH
 # mmdebstrap with the sources that debian_apt_update used, into TARBALL.
 debian_root_make() { # SUITE ARCH PACKAGES TARBALL
     local suite=$1 arch=$2 packages=$3 tarball=$4
-    local options=(--variant=debootstrap --architectures="$arch" --skip=cleanup/apt/lists)
+    local options=(--variant=minbase --architectures="$arch" --skip=cleanup/apt/lists)
     [ -n "$packages" ] && options+=(--include="$packages")
     local aptopt
     aptopt=$(debian_root_aptopts "$suite")
