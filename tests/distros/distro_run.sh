@@ -80,9 +80,9 @@ skip() {
 }
 
 # Sets tarball to a clean root's; 77 goes up as the skip.
-clean_root() { # ARCH [PACKAGE...]
+clean_root() { # ARCH
     local status=0
-    debian_root_tarball "$suite" "$@" || status=$?
+    debian_root_tarball "$suite" "$1" || status=$?
     [ "$status" -ne 77 ] || skip "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $1 root is cached"
     [ "$status" -eq 0 ] || fail "$row: no clean $suite $1 root (the cause above)"
     tarball=$DEBIAN_ROOT_TARBALL
