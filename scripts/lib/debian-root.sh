@@ -14,7 +14,8 @@
 # trixie, sid, …) for ARCH (amd64, arm64, armhf, …): mmdebstrap's minbase
 # variant (the Essential and required packages and apt, the base of Debian's
 # container images: the least a Debian system holds, so that whatever else a
-# package needs must come from its own Depends), plus the PACKAGEs. A tarball is keyed on what the root holds: the suite, the arch,
+# package needs must come from its own Depends), plus the PACKAGEs. A
+# tarball is keyed on what the root holds: the suite, the arch,
 # the exact versions apt resolves today for that set (debian_apt_resolve,
 # from lists fetched by debian_apt_update) and the hashes of the scripts that
 # make it. A new version of any of its packages makes a new root; anything
