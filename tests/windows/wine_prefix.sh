@@ -14,7 +14,7 @@
 # tests run so (CMake's cross-compiling emulator). One process at a time
 # makes the template or the copy; the others wait for it. Its own messages go
 # to standard error, so that a program's standard output is the program's
-# alone.
+# alone; it adds one there when the program fails.
 set -euo pipefail
 usage="usage: $0 WINE WINESERVER TEMPLATES NAME=VALUE... [-- PROGRAM [ARGUMENT...]]"
 [ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
@@ -67,4 +67,23 @@ if [ $# -gt 0 ] && "$wineserver" -p60 </dev/null >/dev/null 2>&1 {lock}>&-; then
     "$wine" cmd /c exit </dev/null >/dev/null 2>&1 {lock}>&- || true
 fi
 exec {lock}>&-
-[ $# -eq 0 ] || exec "$wine" "$@"
+[ $# -gt 0 ] || exit 0
+
+# GoogleTest's Windows death tests send the parent's standard error to a file
+# in the prefix's temporary folder while the child runs; a failed check in
+# the parent then aborts it (status 3) with its message in that file, which
+# stays there unread, and the test's output simply stops. So a program that
+# fails says so here, with any such file of this run that nothing holds open.
+started=$(mktemp)
+trap 'rm -f "$started"' EXIT
+status=0
+"$wine" "$@" || status=$?
+[ "$status" -ne 0 ] || exit 0
+echo "wine_prefix.sh: $1 ended with status $status" >&2
+for file in "$WINEPREFIX"/drive_c/users/*/Temp/gte*.tmp; do
+    [ "$file" -nt "$started" ] || continue
+    [ -z "$(find /proc/[0-9]*/fd -lname "$file" 2>/dev/null)" ] || continue
+    echo "wine_prefix.sh: GoogleTest's captured standard error, left in $file:" >&2
+    cat "$file" >&2
+done
+exit "$status"
