@@ -57,15 +57,24 @@ dpkg -L emscripten | sed -n "s#^$shipped/##p" | while read -r file; do
     if [ -d "$shipped/$file" ]; then mkdir -p "$EM_CACHE/$file"; else cp -p "$shipped/$file" "$EM_CACHE/$file"; fi
 done
 
-# Runs "$@" in the clone, its output in LOG; prints the seconds it took.
+# This machine's CPU time so far, all and idle, in clock ticks.
+cpu_ticks() {
+    awk '/^cpu / { for (i = 2; i <= NF; i++) all += $i; print all, $5 + $6 }' /proc/stat
+}
+# Runs "$@" in the clone, its output in LOG; prints the seconds it took, and
+# writes how busy the machine's cores were meanwhile, in percent, to LOG.busy:
+# near 100, only less work makes the run shorter, not another order.
 timed() { # LOG COMMAND...
-    local log=$1 started=$SECONDS
+    local log=$1 started=$SECONDS before after
     shift
+    before=$(cpu_ticks)
     if ! (cd "$scratch/tree" && "$@") >"$log" 2>&1; then
         tail -n 40 "$log" >&2
         echo "budgets: \"$*\" failed; its log: $log" >&2
         exit 1
     fi
+    after=$(cpu_ticks)
+    echo "$before $after" | awk '{ printf "%d\n", 100 - 100 * ($4 - $2) / ($3 - $1) + 0.5 }' >"$log.busy"
     echo $((SECONDS - started))
 }
 # The phases a test command's log marks ("== NAME (at N s)"), as
@@ -97,22 +106,26 @@ sysroot=$(timed "$logs/sysroot.log" env VELMORA6_CACHE="$scratch/sysroot-cache" 
 echo "budgets: the clean arm64 root, warm" >&2
 arm64=$(timed "$logs/arm64.log" ctest --preset release -R '^distros\.bookworm_arm64' --output-on-failure)
 
+busy() { # RUN
+    echo "$(cat "$logs/$1.log.busy") %"
+}
 mkdir -p "$(dirname "$table")"
 {
     echo "# What the tests cost"
     echo
     echo "Measured by \`bash scripts/budgets.sh\` on $(date -u +%Y-%m-%d), commit $commit,"
     echo "on $(nproc) cores with $(($(awk '/MemTotal/ {print $2}' /proc/meminfo) / 1024 / 1024)) GiB,"
-    echo "Debian $(cat /etc/debian_version). Times are wall-clock seconds."
+    echo "Debian $(cat /etc/debian_version). Times are wall-clock seconds. \"Cores busy\" is the share"
+    echo "of all cores' time that was not idle during the run."
     echo
-    echo "| Run | Time | Phases |"
-    echo "| --- | --- | --- |"
-    echo "| Debian's packages that the test command installs, on a new Debian 12 system | $packages s | |"
-    echo "| Cold: a fresh clone, every project cache empty, \`CI=true bash .ci/run\` | $cold s | $(phases "$logs/cold.log" "$cold") |"
-    echo "| Warm: the same command again | $warm s | $(phases "$logs/warm.log" "$warm") |"
-    echo "| The quick loop: labels \`unit\`, \`sdl\` and \`e2e\` on the \`asan\` preset, built | $quick s | |"
-    echo "| An ARM build sysroot (arm64), cold | $sysroot s | |"
-    echo "| The clean arm64 root's row of \`distros\`, warm | $arm64 s | |"
+    echo "| Run | Time | Cores busy | Phases |"
+    echo "| --- | --- | --- | --- |"
+    echo "| Debian's packages that the test command installs, on a new Debian 12 system | $packages s | | |"
+    echo "| Cold: a fresh clone, every project cache empty, \`CI=true bash .ci/run\` | $cold s | $(busy cold) | $(phases "$logs/cold.log" "$cold") |"
+    echo "| Warm: the same command again | $warm s | $(busy warm) | $(phases "$logs/warm.log" "$warm") |"
+    echo "| The quick loop: labels \`unit\`, \`sdl\` and \`e2e\` on the \`asan\` preset, built | $quick s | $(busy quick) | |"
+    echo "| An ARM build sysroot (arm64), cold | $sysroot s | $(busy sysroot) | |"
+    echo "| The clean arm64 root's row of \`distros\`, warm | $arm64 s | $(busy arm64) | |"
 } >"$table"
 cat "$table"
 
