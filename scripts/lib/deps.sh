@@ -40,7 +40,7 @@ BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
 # What each other target's build needs (ARM's also the cross compiler of its
 # triplet, g++-TRIPLET, debian.sh's debian_triplet).
 # shellcheck disable=SC2034 # read by the scripts that source this file
-WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 zip)
+WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 ninja-build zip)
 # shellcheck disable=SC2034 # as above
 WEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev emscripten ninja-build)
 # shellcheck disable=SC2034 # as above
