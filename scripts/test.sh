@@ -8,7 +8,7 @@
 # then runs every test with one ctest: the graph in the release tree holds
 # every platform's tests, the release files they run (made by
 # scripts/release.sh, as the test named release.make), and the other trees
-# (the sanitizer and clang builds, the unit and SDL tests for Windows under
+# (the sanitizer build with clang++, the unit and SDL tests for Windows under
 # Wine and for arm64 under qemu). `ctest --preset release -L LABEL` runs one
 # part of it with what that part needs.
 #
