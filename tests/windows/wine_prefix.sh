@@ -74,16 +74,29 @@ exec {lock}>&-
 # the parent then aborts it (status 3) with its message in that file, which
 # stays there unread, and the test's output simply stops. So a program that
 # fails says so here, with any such file of this run that nothing holds open.
+#
+# One such check is not about the program: under load, Wine's CreateProcessA
+# has, rarely (once in thousands of death tests, only in whole runs), failed
+# to start the death test's child, before any of the program's code ran in
+# it. Then, and only then, the program runs once more, and says so; failing
+# again, it fails.
 started=$(mktemp)
 trap 'rm -f "$started"' EXIT
-status=0
-"$wine" "$@" || status=$?
-[ "$status" -ne 0 ] || exit 0
-echo "wine_prefix.sh: $1 ended with status $status" >&2
-for file in "$WINEPREFIX"/drive_c/users/*/Temp/gte*.tmp; do
-    [ "$file" -nt "$started" ] || continue
-    [ -z "$(find /proc/[0-9]*/fd -lname "$file" 2>/dev/null)" ] || continue
-    echo "wine_prefix.sh: GoogleTest's captured standard error, left in $file:" >&2
-    cat "$file" >&2
+for attempt in 1 2; do
+    status=0
+    "$wine" "$@" || status=$?
+    [ "$status" -ne 0 ] || exit 0
+    echo "wine_prefix.sh: $1 ended with status $status" >&2
+    unstarted=0
+    for file in "$WINEPREFIX"/drive_c/users/*/Temp/gte*.tmp; do
+        [ "$file" -nt "$started" ] || continue
+        [ -z "$(find /proc/[0-9]*/fd -lname "$file" 2>/dev/null)" ] || continue
+        echo "wine_prefix.sh: GoogleTest's captured standard error, left in $file:" >&2
+        cat "$file" >&2
+        grep -q 'gtest-death-test\.cc, line [0-9]*: ::CreateProcessA(' "$file" && unstarted=1
+        rm -f "$file"
+    done
+    [ "$status" -eq 3 ] && [ "$unstarted" -eq 1 ] && [ "$attempt" -eq 1 ] || exit "$status"
+    echo "wine_prefix.sh: Wine did not start the death test's child process: $1 runs once more" >&2
+    touch "$started"
 done
-exit "$status"
