@@ -25,7 +25,8 @@ command -v npm >/dev/null || install_missing npm
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 export EMSDK_PYTHON=/usr/bin/python3
 
-# Bump when the options below change, so that caches built otherwise are not reused.
+# Bump when a change below changes what is built, so that caches built
+# otherwise are not reused.
 SDL2_RECIPE=3
 
 # SDL's own Emscripten backend: video on the page's canvas, its renderer on
@@ -33,6 +34,9 @@ SDL2_RECIPE=3
 # That leaves about 160 configure checks, each a full emcc compile and link in
 # a project of its own: Ninja builds each with the least overhead, and the
 # versions handed down spare each one from asking emcc for them again.
+# -flto sits in the build type's flags, which SDL's configure checks do not
+# use: a check links a plain object, a sixth less work, and the page comes
+# out byte for byte the same.
 # Built for size, as the page is (cmake/WebPage.cmake): -Oz, objects for
 # link-time optimisation, and SDL's own SDL_LEAN_AND_MEAN, which leaves out
 # the software renderer, the blitters but the generic one, RLE and YUV. The
@@ -41,8 +45,8 @@ SDL2_RECIPE=3
 # which SDL's assertions would otherwise leave in the page.
 build_sdl2_web() { # SOURCE BUILD PREFIX
     emcmake cmake -G Ninja -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG" \
-        "-DCMAKE_C_FLAGS=-flto -DSDL_LEAN_AND_MEAN=1 $(sdl2_path_flags "$1" "$2")" \
+        "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG -flto" \
+        "-DCMAKE_C_FLAGS=-DSDL_LEAN_AND_MEAN=1 $(sdl2_path_flags "$1" "$2")" \
         "-DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=EMSCRIPTEN_VERSION;CMAKE_C_COMPILER_VERSION;CMAKE_CXX_COMPILER_VERSION" \
         -DCMAKE_INSTALL_PREFIX="$3" -DSDL_SHARED=OFF -DSDL_STATIC=ON "${SDL2_LEAN_OPTIONS[@]}" \
         -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF -DSDL_FILESYSTEM=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF &&
