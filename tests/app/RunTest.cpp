@@ -216,7 +216,7 @@ TEST(RunSequence, UploadsOpaqueFramesFromTheFirstSegmentsToTheFinishedFigure)
     // every segment of the animation, which the animation tests pin down.
     const std::vector<Uint32> first =
         ExpectedFrame({std::begin(figure::kFrameOne), std::end(figure::kFrameOne)});
-    ASSERT_EQ(Whites(first), figure::kWhitesAfter[0].whites);
+    ASSERT_EQ(Whites(first), figure::WhitesAfter(1));
     EXPECT_TRUE(Uploads(result.firstUpload, first)) << "frame 1";
 
     std::vector<figure::Segment> all;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -164,18 +165,32 @@ TEST(SweptEllipseFigure, AllSegmentsTogether)
     EXPECT_EQ(maxY, figure::kBottom);
 }
 
+// The first frame whose white count is not the known one, as "frame N: W
+// white, expected E"; "" when every frame has its count.
+std::string FirstWrongCount(const std::vector<int>& whitesAfterFrame)
+{
+    if (whitesAfterFrame.size() != static_cast<size_t>(figure::kAnimationFrames))
+        return std::to_string(whitesAfterFrame.size()) + " frames";
+    for (int frame = 1; frame <= figure::kAnimationFrames; ++frame) {
+        const int whites = whitesAfterFrame[static_cast<size_t>(frame - 1)];
+        if (whites != figure::WhitesAfter(frame))
+            return "frame " + std::to_string(frame) + ": " + std::to_string(whites) +
+                   " white, expected " + std::to_string(figure::WhitesAfter(frame));
+    }
+    return "";
+}
+
 TEST(SweptEllipseFigure, WhitePixelsGrowFrameByFrameOnOpaqueBlack)
 {
     TestScreen screen(figure::kWidth, figure::kHeight);
     screen->Clear(CColor(0, 0, 0, 255));
-    int frame = 0;
-    for (const figure::WhitesAfter& expected : figure::kWhitesAfter) {
-        while (frame < expected.frame)
-            sweep::DrawFrame(*screen, ++frame);
-        SCOPED_TRACE(frame);
-        EXPECT_EQ(screen.CountOf(kWhite), expected.whites);
-        EXPECT_EQ(screen.CountOf(kBlack), kPixels - expected.whites);
+    std::vector<int> whites;
+    for (int frame = 1; frame <= figure::kAnimationFrames; ++frame) {
+        sweep::DrawFrame(*screen, frame);
+        whites.push_back(screen.CountOf(kWhite));
+        ASSERT_EQ(screen.CountOf(kBlack), kPixels - whites.back()) << "frame " << frame;
     }
+    EXPECT_EQ(FirstWrongCount(whites), "");
 }
 
 TEST(SweptEllipseFigure, DrawingDirectionDecidesHalfwayPixels)
@@ -222,12 +237,7 @@ TEST(SweptEllipseAnimation, EachFrameIsPresentedThenPacedWithoutTakingEvents)
         expected.push_back("SDL_Delay(20)");
     }
     EXPECT_EQ(fake::Log(), expected);
-    ASSERT_EQ(whitesAtUpload.size(), static_cast<size_t>(figure::kAnimationFrames));
-    for (const figure::WhitesAfter& expected : figure::kWhitesAfter)
-        EXPECT_EQ(whitesAtUpload[static_cast<size_t>(expected.frame - 1)], expected.whites)
-            << "frame " << expected.frame;
-    for (size_t i = 1; i < whitesAtUpload.size(); ++i)
-        EXPECT_GE(whitesAtUpload[i], whitesAtUpload[i - 1]) << "frame " << i + 1;
+    EXPECT_EQ(FirstWrongCount(whitesAtUpload), "");
     EXPECT_FALSE(pump.IsQuit());
 }
 

@@ -2,85 +2,154 @@
 // SPDX-License-Identifier: MIT
 
 // Usage: velmora6_check_figure FRAMES_DIR
-// Whether the last frame a headless run saved in FRAMES_DIR (FrameFiles.h),
-// all of one window, shows the finished figure: the window's size, the
-// figure's count of white pixels, every other pixel black, and every pixel
-// as in the end-to-end tests' golden image, alpha ignored (frames are saved
-// with whatever alpha the renderer left). Prints what it counted; exit status
-// 0 when it is the figure, 1 when not (naming the pictures it kept of the
-// difference), 2 when there is no such frame or it cannot be read as a BMP.
+//        velmora6_check_figure --wait PID FRAMES_DIR
+// The frames that a headless run saved in FRAMES_DIR (FrameFiles.h), all of
+// one window: every animation frame as AnimationFrameFault (FrameChecks.h)
+// tells, the last of them every pixel as in the end-to-end tests' golden
+// image (alpha ignored: frames are saved with whatever alpha the renderer
+// left), and at least kHoldFrames hold frames after it, each the same. Exit
+// status 0 when all hold, 1 when not (naming the first frame that fails, and
+// the pictures kept of a difference from the golden image), 2 when the frames
+// cannot be read.
+//
+// With --wait it checks nothing but waits, while the program PID runs, until
+// the run has saved the last hold frame that the check above needs: 0 then,
+// 1 when PID ended first or no new frame came for kFrameStall (kStartupTimeout
+// for the first).
 #define SDL_MAIN_HANDLED
 #include "FigureFacts.h"
+#include "FrameChecks.h"
 #include "FrameFiles.h"
 #include "Image.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// The last frame of the one window that saved frames in `folder`, or "" after
-// saying why there is none.
-std::string LastFrame(const std::string& folder)
+using namespace e2e;
+using Clock = std::chrono::steady_clock;
+
+// How many frames the one window that saved frames in `folder` saved,
+// numbered from 1 without a gap, and that window's file name head; -1 after
+// saying why there is no one window. None saved yet is 0 frames.
+int FramesSaved(const std::string& folder, std::string& window)
 {
     const std::vector<std::string> windows = frame_files::WindowsIn(folder);
-    if (windows.size() != 1) {
+    if (windows.size() > 1) {
         std::fprintf(stderr, "%s holds frames of %zu windows, expected 1\n", folder.c_str(),
                      windows.size());
-        return "";
+        return -1;
     }
+    if (windows.empty())
+        return 0;
+    window = windows[0];
     int count = 0;
-    while (std::filesystem::exists(folder + "/" + frame_files::FrameName(windows[0], count + 1)))
+    while (std::filesystem::exists(folder + "/" + frame_files::FrameName(window, count + 1)))
         ++count;
-    const std::string last = frame_files::FrameName(windows[0], count);
-    std::printf("%s of %d frames: ", last.c_str(), count);
-    return folder + "/" + last;
+    return count;
+}
+
+// Not kill(pid, 0): a child that has exited but is not reaped yet still
+// takes signals. Its state letter follows the parenthesised command name.
+bool Running(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+int WaitForHoldPhase(const std::string& pid, const std::string& folder)
+{
+    std::string window;
+    int saved = 0;
+    Clock::time_point progress = Clock::now();
+    for (;;) {
+        const int count = FramesSaved(folder, window);
+        if (count < 0)
+            return 1;
+        if (count >= kLastHoldFrame)
+            return 0;
+        if (count > saved) {
+            saved = count;
+            progress = Clock::now();
+        }
+        const bool stalled =
+            Clock::now() - progress >= (saved == 0 ? kStartupTimeout : kFrameStall);
+        if (stalled || !Running(pid)) {
+            std::fprintf(stderr, "%s after %d of the %d frames it needs\n",
+                         stalled ? "no new frame came" : "the program ended", saved,
+                         kLastHoldFrame);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+int CheckFrames(const std::string& folder)
+{
+    std::string window;
+    const int count = FramesSaved(folder, window);
+    if (count < 0)
+        return 2;
+    if (count < kLastHoldFrame) {
+        std::fprintf(stderr, "%d frames saved, expected %d or more\n", count, kLastHoldFrame);
+        return 1;
+    }
+    auto frame = [&](int n) { return LoadBmp(folder + "/" + frame_files::FrameName(window, n)); };
+    Image previous = BlackScreen();
+    for (int n = 1; n <= figure::kAnimationFrames; ++n) {
+        Image current = frame(n);
+        if (const std::string fault = AnimationFrameFault(n, current, previous); !fault.empty()) {
+            std::fprintf(stderr, "frame %d: %s\n", n, fault.c_str());
+            return 1;
+        }
+        previous = std::move(current);
+    }
+    const Image golden = LoadBmp(VELMORA6_GOLDEN_BMP);
+    if (const std::string difference = Difference(previous, golden); !difference.empty()) {
+        std::fprintf(stderr, "frame %d is not the golden image: %s%s\n", figure::kAnimationFrames,
+                     difference.c_str(),
+                     KeepPictures(FailedPicturesFolder(), "check_figure", previous, golden,
+                                  MarkDifferences(previous, golden))
+                         .c_str());
+        return 1;
+    }
+    for (int n = figure::kAnimationFrames + 1; n <= count; ++n) {
+        if (const std::string difference = Difference(frame(n), previous); !difference.empty()) {
+            std::fprintf(stderr, "hold frame %d differs from the figure: %s\n", n,
+                         difference.c_str());
+            return 1;
+        }
+    }
+    std::printf("%d frames of %s, each as expected\n", count, window.c_str());
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FRAMES_DIR\n", argv[0]);
-        return 2;
-    }
-    const std::string path = LastFrame(argv[1]);
-    if (path.empty())
-        return 2;
-    Image frame;
-    Image golden;
+    const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        frame = LoadBmp(path);
-        golden = LoadBmp(VELMORA6_GOLDEN_BMP);
+        if (args.size() == 1)
+            return CheckFrames(args[0]);
+        if (args.size() == 3 && args[0] == "--wait")
+            return WaitForHoldPhase(args[1], args[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
-
-    const long white = CountColor(frame, kWhite);
-    const long black = CountColor(frame, kBlack);
-    const long other = static_cast<long>(frame.pixels.size()) - white - black;
-    std::printf("%dx%d: %ld white, %ld black, %ld other\n", frame.width, frame.height, white, black,
-                other);
-    std::fflush(stdout); // before any complaint on stderr, in the order a reader expects
-    const bool counts = frame.width == figure::kWidth && frame.height == figure::kHeight &&
-                        white == figure::kFinishedWhites && other == 0;
-    const std::string difference = Difference(frame, golden);
-    if (counts && difference.empty())
-        return 0;
-    if (!counts)
-        std::fprintf(stderr, "expected %dx%d: %d white, the rest black\n", figure::kWidth,
-                     figure::kHeight, figure::kFinishedWhites);
-    if (!difference.empty()) {
-        const std::string name = "check_figure." + std::filesystem::path(path).stem().string();
-        std::fprintf(stderr, "not the golden image: %s%s\n", difference.c_str(),
-                     KeepPictures(FailedPicturesFolder(), name, frame, golden,
-                                  MarkDifferences(frame, golden))
-                         .c_str());
-    }
-    return 1;
+    std::fprintf(stderr, "usage: %s FRAMES_DIR\n       %s --wait PID FRAMES_DIR\n", argv[0],
+                 argv[0]);
+    return 2;
 }

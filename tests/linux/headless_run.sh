@@ -9,12 +9,11 @@
 #
 # runs PROGRAM as a user would, headless: SDL's dummy video driver and
 # software renderer, every presented frame saved as a BMP in a scratch
-# directory. After 8.5 s (the animation takes 7.2 s at the least) it gets
-# SIGTERM, which SDL turns into a quit request; a request made while the
-# figure still grows is honoured once it is done, so a slow machine changes
-# nothing. The program must still be running then, exit 0 without a word,
-# and its last frame must be the finished figure, as CHECK_FIGURE (which knows
-# the figure's numbers and the frames' names) tells.
+# directory. Once CHECK_FIGURE (which knows the figure's numbers and the
+# frames' names) has seen the first frames of the hold phase saved, the
+# program gets SIGTERM, which SDL turns into a quit request. It must exit 0
+# without a word, and every frame it saved must be as CHECK_FIGURE tells: the
+# figure growing exactly as it should, frame by frame, then held.
 run_headless() { # PROGRAM CHECK_FIGURE
     local program=$1 check_figure=$2
     local frames=$scratch/frames
@@ -25,8 +24,8 @@ run_headless() { # PROGRAM CHECK_FIGURE
     (cd "$frames" && exec env SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_VIDEO_DUMMY_SAVE_FRAMES=1 \
         "$program" >"$scratch/stdout" 2>"$scratch/stderr") &
     cleanup_pid=$!
-    sleep 8.5
-
+    "$check_figure" --wait "$cleanup_pid" "$frames" ||
+        fail "the program did not reach its hold phase (stderr: $(head -c 500 "$scratch/stderr"))"
     running || fail "the program exited on its own before the quit request"
     kill -TERM "$cleanup_pid"
 
@@ -46,8 +45,7 @@ run_headless() { # PROGRAM CHECK_FIGURE
     [ ! -s "$scratch/stdout" ] || fail "it printed on stdout: $(head -c 500 "$scratch/stdout")"
     [ ! -s "$scratch/stderr" ] || fail "it printed on stderr: $(head -c 500 "$scratch/stderr")"
 
-    # The last frame of the run's one window (FrameFiles.h).
-    "$check_figure" "$frames" || fail "the last frame is not the finished figure"
+    "$check_figure" "$frames" || fail "the frames saved are not the animation (the first fault above)"
 }
 
 # Not "kill -0": a process that has exited but is not reaped yet still takes

@@ -8,19 +8,6 @@
 #include <csignal>
 
 namespace e2e {
-namespace {
-
-Image BlackScreen()
-{
-    Image black;
-    black.width = kWidth;
-    black.height = kHeight;
-    black.pixels.assign(static_cast<size_t>(kWidth * kHeight), kBlack);
-    return black;
-}
-
-} // namespace
-
 void RunIntoHoldPhase(ProgramRun& run)
 {
     ASSERT_TRUE(run.WaitForFrame(kLastHoldFrame))
@@ -42,13 +29,8 @@ void CheckEveryFrame(const ProgramRun& run)
     for (int n = 1; n <= kAnimationFrames; ++n) {
         SCOPED_TRACE("frame " + std::to_string(n));
         Image frame = run.Frame(n);
-        ASSERT_EQ(NonBlackAndWhite(frame), "");
         ASSERT_TRUE(LiesWithin(previous, frame)) << "a pixel lit before went dark";
-        for (const figure::WhitesAfter& expected : figure::kWhitesAfter) {
-            if (expected.frame == n) {
-                EXPECT_EQ(CountColor(frame, kWhite), expected.whites);
-            }
-        }
+        ASSERT_EQ(AnimationFrameFault(n, frame, previous), "");
         previous = std::move(frame);
     }
     EXPECT_TRUE(SamePicture(previous, Golden())) << "the last animation frame";

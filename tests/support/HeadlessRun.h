@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "FrameChecks.h"
 #include "ProgramRun.h"
 
 namespace e2e {
@@ -10,9 +11,6 @@ namespace e2e {
 // Saving each frame makes a headless run slower than a windowed one: the
 // whole animation, for a run that is not watched frame by frame.
 inline const Clock::duration kFramesTimeout = Scaled(90s);
-// The hold phase's frames a run is let present before it is asked to quit.
-constexpr int kHoldFrames = 5;
-constexpr int kLastHoldFrame = kAnimationFrames + kHoldFrames;
 
 // Lets the hold phase present kHoldFrames frames, then asks the program to
 // quit with SIGTERM: it must end cleanly. Fails as soon as no new frame came
@@ -20,9 +18,9 @@ constexpr int kLastHoldFrame = kAnimationFrames + kHoldFrames;
 void RunIntoHoldPhase(ProgramRun& run);
 
 // Checks every frame of a run that went into the hold phase, as a user would
-// have seen it: all of one window, each black and white, nothing lit before
-// going dark, the known white counts along the way, the golden figure at the
-// last animation frame and every hold frame the same.
+// have seen it: all of one window, each animation frame as AnimationFrameFault
+// (FrameChecks.h) tells, the golden figure at the last of them and every hold
+// frame the same.
 void CheckEveryFrame(const ProgramRun& run);
 
 } // namespace e2e

@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 #include "Environment.h"
 #include "FigureFacts.h"
+#include "FrameChecks.h"
 #include "Image.h"
 #include "TempDir.h"
 #include "Timeout.h"
@@ -27,13 +28,9 @@ using figure::kAnimationLowerBound;
 using figure::kHeight;
 using figure::kWidth;
 
-// Generous, for a loaded two-core machine; only a fault gets near them.
-// A first window or frame took up to 40 s under Wine beside other tests.
-inline const Clock::duration kStartupTimeout = Scaled(90s);
+// Generous, like kStartupTimeout (FrameChecks.h); only a fault gets near them.
 inline const Clock::duration kAnimationTimeout = Scaled(60s);
 inline const Clock::duration kExitTimeout = Scaled(30s);
-// Between two saved frames, which come every 20 ms or so.
-inline const Clock::duration kFrameStall = Scaled(10s);
 
 // The built program's path.
 const char* ProgramPath();
