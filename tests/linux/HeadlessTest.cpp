@@ -38,8 +38,8 @@ TEST(HeadlessTest, QuitRequestDuringAnimationStillPresentsEveryFrame)
 
     ASSERT_TRUE(EndsCleanly(run, kFramesTimeout));
     EXPECT_GE(run.Process().Elapsed(), kAnimationLowerBound);
-    ASSERT_GE(run.FrameCount(), kAnimationFrames);
-    EXPECT_EQ(CountColor(run.Frame(kAnimationFrames), kWhite), figure::kFinishedWhites);
+    Image figure;
+    CheckAnimationFrames(run, figure);
 }
 
 // What a run shows: hashes of frames from the start, the middle and the end

@@ -155,7 +155,8 @@ TEST(XServerLossTest, ProgramEndsByItselfWithAFailureStatus)
               << " s after the start; the program " << status << " "
               << Seconds(run->Process().Elapsed() - killedAt) << " s later\nstdout: \""
               << run->Stdout() << "\"\nstderr: \"" << err << "\"\n";
-    EXPECT_NE(status, "exited with 0");
+    // Xlib's handler for a lost connection says so on stderr and exits with 1.
+    EXPECT_EQ(status, "exited with 1");
     // Dying is expected; a memory fault or a leak on the way out is not.
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -85,12 +86,19 @@ TEST(CSDLChecked, EmptyErrorTextKeepsTheBlankAndLineBreak)
 
 TEST(CSDLChecked, ErrorTextIsReadBeforeAnythingIsPrinted)
 {
+    // ftell counts what stdout holds in its buffer as well as what it wrote.
     const Outcome outcome = RunIsolated([] {
-        fake::Reset();
+        fake::Script script;
+        script.onCall = [](const std::string& call) {
+            if (call == "SDL_GetError()")
+                std::fprintf(HandBackFile(), "stdout held %ld bytes", std::ftell(stdout));
+        };
+        fake::Reset(script);
         sdl.Error("Somewhere");
     });
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "Error in Somewhere : \n");
+    EXPECT_EQ(outcome.handedBack, "stdout held 0 bytes");
 }
 
 TEST(CSDLChecked, LineSurvivesAnExitHandlerThatEndsTheProcess)

@@ -8,6 +8,7 @@
 #include <csignal>
 
 namespace e2e {
+
 void RunIntoHoldPhase(ProgramRun& run)
 {
     ASSERT_TRUE(run.WaitForFrame(kLastHoldFrame))
@@ -19,23 +20,29 @@ void RunIntoHoldPhase(ProgramRun& run)
     ASSERT_TRUE(EndsCleanly(run));
 }
 
-void CheckEveryFrame(const ProgramRun& run)
+void CheckAnimationFrames(const ProgramRun& run, Image& last)
 {
     ASSERT_EQ(run.FrameWindows().size(), 1U) << "the frames' windows: one expected";
-    const int count = run.FrameCount();
-    ASSERT_GE(count, kLastHoldFrame);
-
-    Image previous = BlackScreen(); // the cleared buffer
+    ASSERT_GE(run.FrameCount(), kAnimationFrames);
+    last = BlackScreen(); // the cleared buffer
     for (int n = 1; n <= kAnimationFrames; ++n) {
         SCOPED_TRACE("frame " + std::to_string(n));
         Image frame = run.Frame(n);
-        ASSERT_TRUE(LiesWithin(previous, frame)) << "a pixel lit before went dark";
-        ASSERT_EQ(AnimationFrameFault(n, frame, previous), "");
-        previous = std::move(frame);
+        ASSERT_TRUE(LiesWithin(last, frame)) << "a pixel lit before went dark";
+        ASSERT_EQ(AnimationFrameFault(n, frame, last), "");
+        last = std::move(frame);
     }
-    EXPECT_TRUE(SamePicture(previous, Golden())) << "the last animation frame";
+    EXPECT_TRUE(SamePicture(last, Golden())) << "the last animation frame";
+}
+
+void CheckEveryFrame(const ProgramRun& run)
+{
+    const int count = run.FrameCount();
+    ASSERT_GE(count, kLastHoldFrame);
+    Image figure;
+    ASSERT_NO_FATAL_FAILURE(CheckAnimationFrames(run, figure));
     for (int n = kAnimationFrames + 1; n <= count; ++n)
-        ASSERT_TRUE(SamePicture(run.Frame(n), previous)) << "hold frame " << n;
+        ASSERT_TRUE(SamePicture(run.Frame(n), figure)) << "hold frame " << n;
 }
 
 } // namespace e2e

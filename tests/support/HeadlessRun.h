@@ -17,6 +17,11 @@ inline const Clock::duration kFramesTimeout = Scaled(90s);
 // for kFrameStall.
 void RunIntoHoldPhase(ProgramRun& run);
 
+// Checks the animation's frames of a run that saved them all: of one window,
+// each as AnimationFrameFault (FrameChecks.h) tells, the golden figure at the
+// last of them, which `last` is then.
+void CheckAnimationFrames(const ProgramRun& run, Image& last);
+
 // Checks every frame of a run that went into the hold phase, as a user would
 // have seen it: all of one window, each animation frame as AnimationFrameFault
 // (FrameChecks.h) tells, the golden figure at the last of them and every hold
