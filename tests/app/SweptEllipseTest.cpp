@@ -221,10 +221,27 @@ TEST(SweptEllipseAnimation, EachFrameIsPresentedThenPacedWithoutTakingEvents)
     TestScreen screen(figure::kWidth, figure::kHeight);
     screen->Clear(CColor(kBlack));
     std::vector<int> whitesAtUpload;
+    // Each upload against the closed-form lines of every segment up to its
+    // frame: the first frame whose buffer differs, and where.
+    std::vector<bool> lit(static_cast<size_t>(kPixels));
+    std::string firstWrongPixel;
     fake::Reset();
     fake::Current().onUpdateTexture = [&](const void* pixels, int) {
         EXPECT_EQ(pixels, static_cast<const void*>(screen->Pixels()));
         whitesAtUpload.push_back(screen.CountOf(kWhite));
+        const int frame = static_cast<int>(whitesAtUpload.size());
+        for (int phase = sweep::kFirstPhase; phase <= sweep::kLastPhase;
+             phase += sweep::kPhaseStep) {
+            const Segment s = FrameSegment(frame, phase);
+            for (const auto& [x, y] : ClosedFormLine(s.x0, s.y0, s.x1, s.y1))
+                lit[static_cast<size_t>(x + y * figure::kWidth)] = true;
+        }
+        for (int y = 0; y < figure::kHeight && firstWrongPixel.empty(); ++y)
+            for (int x = 0; x < figure::kWidth && firstWrongPixel.empty(); ++x)
+                if (screen.Word(x, y) !=
+                    (lit[static_cast<size_t>(x + y * figure::kWidth)] ? kWhite : kBlack))
+                    firstWrongPixel = "frame " + std::to_string(frame) + ": (" + std::to_string(x) +
+                                      ", " + std::to_string(y) + ")";
     };
     CInput pump;
     sweep::Animate(*screen, pump);
@@ -238,6 +255,7 @@ TEST(SweptEllipseAnimation, EachFrameIsPresentedThenPacedWithoutTakingEvents)
     }
     EXPECT_EQ(fake::Log(), expected);
     EXPECT_EQ(FirstWrongCount(whitesAtUpload), "");
+    EXPECT_EQ(firstWrongPixel, "");
     EXPECT_FALSE(pump.IsQuit());
 }
 
