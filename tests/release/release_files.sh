@@ -50,8 +50,13 @@ echo "ok      velmora6-$version.tar.gz: git archive of $commit, under velmora6-$
 
 for zip in "$dir"/*.zip; do
     top=$(basename "$zip" .zip)
-    others=$(unzip -Z1 "$zip" | grep -v "^$top/" || true)
-    [ -z "$others" ] || fail "$(basename "$zip") holds files outside $top/: $others"
+    listing=$(unzip -Z1 "$zip" 2>&1) || fail "unzip -Z1 $(basename "$zip"): $listing"
+    [ -n "$listing" ] || fail "$(basename "$zip") is empty"
+    others=()
+    while IFS= read -r member; do
+        [[ $member == "$top"/* ]] || others+=("$member")
+    done <<<"$listing"
+    [ ${#others[@]} -eq 0 ] || fail "$(basename "$zip") holds files outside $top/: ${others[*]}"
 done
 echo "ok      each zip unpacks to one folder named like itself"
 

@@ -45,8 +45,12 @@ done
 depends=$scratch/depends
 touch "$depends"
 host_arch=$(dpkg --print-architecture)
+deb_field() { # DEB FIELD
+    dpkg-deb --field "$1" "$2" 2>"$scratch/dpkg-deb.log" ||
+        fail "dpkg-deb --field $(basename "$1") $2: $(cat "$scratch/dpkg-deb.log")"
+}
 for deb in "$dir"/*.deb; do
-    arch=$(dpkg-deb --field "$deb" Architecture)
+    arch=$(deb_field "$deb" Architecture)
     admindir=/var/lib/dpkg
     if [ "$arch" != "$host_arch" ]; then
         admindir=$roots/$arch/var/lib/dpkg
@@ -54,7 +58,10 @@ for deb in "$dir"/*.deb; do
             fail "$(basename "$deb") is for $arch: name the Debian roots it was built against (ROOTS)"
         fi
     fi
-    for name in $(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed -E 's/^ *([a-z0-9][a-z0-9+.-]*).*/\1/'); do
+    # The program links SDL2 and the C library: no Depends field is a broken package.
+    needs=$(deb_field "$deb" Depends)
+    [ -n "$needs" ] || fail "$(basename "$deb") has no Depends field"
+    for name in $(tr ',' '\n' <<<"$needs" | sed -E 's/^ *([a-z0-9][a-z0-9+.-]*).*/\1/'); do
         version=$(DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name:$arch" 2>/dev/null ||
             DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name") ||
             fail "$(basename "$deb") depends on $name, which $admindir does not have"
