@@ -23,14 +23,19 @@ const GOLDEN_BMP = `${here}../support/figure.bmp`;
 // chromium.sh runs VELMORA6_CHROMIUM, else Debian's Chromium.
 const CHROMIUM = `${here}chromium.sh`;
 
-// Every wait's bound below is multiplied by the whole number in
-// VELMORA6_TIMEOUT_SCALE, which CTest sets from the build's cache variable of
-// that name (1 when unset), as it scales its own timeouts.
 const TIMEOUT_SCALE = Number(process.env.VELMORA6_TIMEOUT_SCALE || 1);
 if (!Number.isInteger(TIMEOUT_SCALE) || TIMEOUT_SCALE < 1)
   throw new Error(
     `VELMORA6_TIMEOUT_SCALE is "${process.env.VELMORA6_TIMEOUT_SCALE}", not a whole number from 1`,
   );
+// A bound of `ms` on an unloaded machine, multiplied by the whole number in
+// VELMORA6_TIMEOUT_SCALE, which CTest sets on every test from the build's
+// cache variable of that name (1 when unset), as it scales its own timeouts.
+// Every wait of the browser tests is bounded through this; the functions here
+// that take a `timeoutMs` scale it themselves.
+export function scaled(ms) {
+  return ms * TIMEOUT_SCALE;
+}
 
 export const WIDTH = 640;
 export const HEIGHT = 480;
@@ -93,6 +98,7 @@ export function launch({ webgl = true } = {}) {
     executablePath: CHROMIUM,
     headless: true,
     chromiumSandbox: false,
+    timeout: scaled(60_000),
     args: [...QUIET, ...(webgl ? SWIFTSHADER_WEBGL : ["--disable-webgl"])],
   });
 }
@@ -109,7 +115,8 @@ export const DESKTOP = { viewport: { width: 800, height: 600 }, deviceScaleFacto
 // window.velmora6ReadBack() resolves to the next present's pixels, read from
 // WebGL's drawing buffer just after the draw (once the browser has shown
 // them they are gone): one letter a pixel, rows from the top, w for white, b
-// for black, o for anything else, with the buffer's width and height.
+// for black, o for anything else, with the buffer's width and height. Once
+// the program has exited, window.velmora6ExitStatus holds its status.
 function recordPresents() {
   const presents = (window.velmora6Presents = []);
   let readBack = null;
@@ -149,15 +156,41 @@ function recordPresents() {
   for (const context of [WebGLRenderingContext, WebGL2RenderingContext])
     for (const name of ["drawArrays", "drawElements"])
       context.prototype[name] = record(context.prototype[name]);
+
+  // Emscripten ends the program by throwing an ExitStatus out of the import
+  // that the program called to exit, and catches it itself: each import is
+  // wrapped to see it go by.
+  const seeExit = (imports) => {
+    const seen = {};
+    for (const [module, fields] of Object.entries(imports ?? {})) {
+      seen[module] = { ...fields };
+      for (const [name, field] of Object.entries(fields))
+        if (typeof field === "function")
+          seen[module][name] = function (...args) {
+            try {
+              return field.apply(this, args);
+            } catch (error) {
+              if (error?.name === "ExitStatus") window.velmora6ExitStatus = error.status;
+              throw error;
+            }
+          };
+    }
+    return seen;
+  };
+  for (const name of ["instantiate", "instantiateStreaming"]) {
+    const original = WebAssembly[name];
+    WebAssembly[name] = (source, imports) => original(source, seeExit(imports));
+  }
 }
 
 // Opens URL in a new page, as DEVICE (Playwright's page options: viewport,
 // deviceScaleFactor, isMobile, hasTouch) shows it, with its console lines
 // collected in `console` and the responses to what it loaded in `responses`.
 // `start` is when the navigation began, on the clock of performance.now() in
-// this process.
+// this process. Playwright's own waits are bounded at its 30 s, scaled.
 export async function open(browser, url, device = DESKTOP) {
   const page = await browser.newPage(device);
+  page.setDefaultTimeout(scaled(30_000));
   await page.addInitScript(recordPresents);
   const lines = [];
   const responses = [];
@@ -173,7 +206,7 @@ export async function open(browser, url, device = DESKTOP) {
 export async function presented(page, count, timeoutMs) {
   try {
     await page.waitForFunction((n) => window.velmora6Presents.length >= n, count, {
-      timeout: timeoutMs,
+      timeout: scaled(timeoutMs),
     });
   } catch (error) {
     if (error.name === "TimeoutError") return false;
@@ -185,9 +218,17 @@ export async function presented(page, count, timeoutMs) {
   return true;
 }
 
-// The times of the page's presents so far, in milliseconds since its navigation began.
-export function presents(page) {
-  return page.evaluate(() => window.velmora6Presents);
+// The times of `run`'s presents so far, in milliseconds since its start, as
+// its captures' times are: the page's clock (performance.now() there) and
+// this process's count from their own origins, both Unix times, so the
+// difference of the origins puts the page's times on this clock.
+export async function presents(run) {
+  const [origin, times] = await run.page.evaluate(() => [
+    performance.timeOrigin,
+    window.velmora6Presents,
+  ]);
+  const shift = origin - performance.timeOrigin - run.start;
+  return times.map((time) => time + shift);
 }
 
 // A picture with every pixel sorted: which are white, and how many are
@@ -253,6 +294,7 @@ export async function goldenFigure(browser) {
     viewport: { width: WIDTH, height: HEIGHT },
     deviceScaleFactor: 1,
   });
+  page.setDefaultTimeout(scaled(30_000));
   const bmp = (await readFile(GOLDEN_BMP)).toString("base64");
   await page.setContent(`<body style="margin:0"><img src="data:image/bmp;base64,${bmp}"></body>`);
   const png = await page.locator("img").screenshot();
@@ -293,7 +335,7 @@ export async function watchUntilComplete(run, golden, { timeoutMs, fromMs = 0 })
     shot.delivered -= run.start;
     shot.complete = isFigure(shot, golden);
     captures.push(shot);
-    if (shot.complete || shot.delivered > timeoutMs * TIMEOUT_SCALE) return captures;
+    if (shot.complete || shot.delivered > scaled(timeoutMs)) return captures;
   }
 }
 
@@ -303,16 +345,13 @@ export async function watchUntilComplete(run, golden, { timeoutMs, fromMs = 0 })
 // several frames a second however busy it is. Fails after `timeoutMs` since
 // the navigation began.
 export async function readBackUntilComplete(run, golden, { timeoutMs }) {
-  const end = run.start + timeoutMs * TIMEOUT_SCALE;
+  const end = run.start + scaled(timeoutMs);
   const frames = [];
   for (;;) {
     let timer;
     const late = new Promise((_, reject) => {
       timer = setTimeout(
-        () =>
-          reject(
-            new Error(`no golden figure read back within ${(timeoutMs * TIMEOUT_SCALE) / 1000} s`),
-          ),
+        () => reject(new Error(`no golden figure read back within ${scaled(timeoutMs) / 1000} s`)),
         Math.max(0, end - performance.now()),
       );
     });
@@ -331,7 +370,7 @@ export function isFigure(picture, golden) {
 
 // Resolves once `predicate()` holds, polling every 100 ms; false after `timeoutMs`.
 export async function until(predicate, timeoutMs) {
-  const end = performance.now() + timeoutMs * TIMEOUT_SCALE;
+  const end = performance.now() + scaled(timeoutMs);
   for (;;) {
     if (await predicate()) return true;
     if (performance.now() > end) return false;

@@ -54,7 +54,7 @@ describe("opened from disk", () => {
   it("index.html says to open velmora6-offline.html", async () => {
     const run = await web.open(chromium, fromDisk("index.html"));
     const alert = run.page.getByRole("alert");
-    await alert.waitFor({ timeout: 30_000 });
+    await alert.waitFor({ timeout: web.scaled(30_000) });
     assert.match(await alert.textContent(), /open velmora6-offline\.html/);
     assert.ok(await alert.isVisible());
   });

@@ -14,9 +14,9 @@
 //   node measure-pace.mjs DIST [RUNS [FLOOR]]
 //
 // FLOOR is the floor page's .html. Screenshots are taken only until the first
-// frame shows and again from 6.5 s, when the figure cannot be complete yet;
-// each moment is placed between the last capture without it and the first
-// with it (captures are about 0.1 s apart here).
+// frame shows and again from 6.5 s after it, when the figure cannot be
+// complete yet; each moment is placed between the last capture without it and
+// the first with it (captures are about 0.1 s apart here).
 import { basename, dirname } from "node:path";
 import * as web from "./browser.mjs";
 
@@ -36,7 +36,7 @@ async function firstFrame(run, timeoutMs) {
     shot.asked -= run.start;
     shot.delivered -= run.start;
     if (shot.whites > 0) return between(before, shot);
-    if (shot.delivered > timeoutMs) throw new Error("no frame on the canvas");
+    if (shot.delivered > web.scaled(timeoutMs)) throw new Error("no frame on the canvas");
     before = shot;
   }
 }
@@ -47,7 +47,7 @@ async function byPresents(chromium, name, url) {
   const run = await web.open(chromium, url);
   if (!(await web.presented(run.page, FRAMES, 60_000)))
     throw new Error(`${name}: not ${FRAMES} frames within 60 s`);
-  const times = await web.presents(run.page);
+  const times = await web.presents(run);
   console.log(
     `${name} ${(times[0] / 1000).toFixed(3)} ${((times[FRAMES - 1] - times[0]) / 1000).toFixed(3)}`,
   );
@@ -64,7 +64,7 @@ try {
     const first = await firstFrame(run, 30_000);
     const captures = await web.watchUntilComplete(run, golden, {
       timeoutMs: 60_000,
-      fromMs: 6_500,
+      fromMs: first + 6_500,
     });
     if (!captures.at(-1).complete || captures.length < 2)
       throw new Error(

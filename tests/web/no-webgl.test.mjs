@@ -12,18 +12,20 @@ after(async () => {
   await server?.close();
 });
 
-it("without WebGL, shows the renderer's error line on the page and the console, and draws nothing", async () => {
+it("without WebGL, shows the renderer's error line on the page and the console, exits with 1, and draws nothing", async () => {
   server = await web.serve(web.distFolder());
   chromium = await web.launch({ webgl: false });
   const run = await web.open(chromium, server.url);
-  const failed = /^Error in CSDL::CreateRenderer : ./;
+  // Once the program has exited, nothing more can come; what it printed
+  // before has reached this process before the status that the wait reads.
+  const status = () => run.page.evaluate(() => window.velmora6ExitStatus);
   assert.ok(
-    await web.until(() => run.console.some((line) => failed.test(line)), 30_000),
-    `no error line within 30 s; the console: ${JSON.stringify(run.console)}`,
+    await web.until(async () => (await status()) !== undefined, 30_000),
+    `no exit within 30 s; the console: ${JSON.stringify(run.console)}`,
   );
-  // Time for anything that would still come.
-  await run.page.waitForTimeout(1000);
+  assert.equal(await status(), 1, "the exit status");
   assert.equal(run.console.length, 1, `one line only: ${JSON.stringify(run.console)}`);
+  assert.match(run.console[0], /^Error in CSDL::CreateRenderer : ./);
 
   // The same line, in place of the loading message, where a visitor reads it.
   const alert = run.page.getByRole("alert");
@@ -41,7 +43,7 @@ it("without WebGL, shows the renderer's error line on the page and the console, 
   assert.equal(await run.page.getByText("Loading").count(), 0, "still says it is loading");
 
   // Under the line, the canvas is untouched.
-  assert.deepEqual(await web.presents(run.page), []);
+  assert.deepEqual(await web.presents(run), []);
   await alert.evaluate((line) => (line.hidden = true));
   const shot = await web.capture(run.page);
   assert.equal(shot.whites + shot.others, 0, `drawn on: ${web.summary(shot)}`);

@@ -3,7 +3,8 @@
 
 // The finished figure on screens of every kind, as Chromium's device
 // emulation shows the served page: the whole canvas inside the viewport, at
-// the scale that fits, every golden pixel there, and nothing smoothed.
+// the scale that fits, every golden pixel there, and nothing smoothed unless
+// it is shrunk.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import * as web from "./browser.mjs";
@@ -62,12 +63,13 @@ const FINISHED = 361;
 // Compares a screenshot of the viewport with the golden figure scaled by
 // `scale`, the canvas's top left corner at device pixel `box` (outside the
 // screenshot when the page is scrolled). Every device pixel around the canvas
-// is black. Where a canvas pixel gets at least one device pixel, the canvas
-// shows only black and white (nothing smoothed), and each canvas pixel's cell,
-// sampled at its centre, is white exactly where the golden figure is; at a
-// whole-number scale every device pixel of the cell is. Only the part of the
-// canvas inside the screenshot is compared. Returns the first difference in
-// words, or null.
+// is black, and every one on it grey (red, green and blue alike). Where a
+// canvas pixel gets at least one device pixel, the canvas shows only black and
+// white (nothing smoothed), and each canvas pixel's cell, sampled at its
+// centre, is white exactly where the golden figure is; at a whole-number scale
+// every device pixel of the cell is. Shrunk, it is as shrunkFigure says. Only
+// the part of the canvas inside the screenshot is compared. Returns the first
+// difference in words, or null.
 function differenceFromFigure(shot, golden, box, scale) {
   const rgb = (x, y) => {
     const i = 4 * (y * shot.width + x);
@@ -83,10 +85,23 @@ function differenceFromFigure(shot, golden, box, scale) {
       const onCanvas = x >= box.x && x < right && y >= box.y && y < bottom;
       if (!onCanvas && r + g + b !== 0)
         return `device pixel ${x},${y}, beside the canvas, is ${[r, g, b]}, not black`;
-      if (onCanvas && scale >= 1 && !(r === g && g === b && (r === 0 || r === 255)))
+      if (onCanvas && !(r === g && g === b && (scale < 1 || r === 0 || r === 255)))
         return `device pixel ${x},${y} is ${[r, g, b]}`;
     }
-  if (scale < 1) return null;
+  if (scale < 1) {
+    for (let y = Math.max(0, box.y); y < Math.min(bottom, shot.height); ++y)
+      for (let x = Math.max(0, box.x); x < Math.min(right, shot.width); ++x) {
+        const [shown] = rgb(x, y);
+        const { level, exact } = shrunkFigure(
+          golden,
+          (x - box.x + 0.5) / scale,
+          (y - box.y + 0.5) / scale,
+        );
+        if (exact ? shown !== level : Math.abs(shown - level) > 1)
+          return `device pixel ${x},${y} is ${shown}, not ${exact ? level : level.toFixed(2)}`;
+      }
+    return null;
+  }
   const whole = Number.isInteger(scale);
   const cell = whole ? Array.from({ length: scale }, (_, k) => k) : [0];
   const corner = (i) => (whole ? i * scale : Math.floor((i + 0.5) * scale));
@@ -102,6 +117,33 @@ function differenceFromFigure(shot, golden, box, scale) {
         }
     }
   return null;
+}
+
+// The grey level that the shrunk figure shows at canvas point u,v (in canvas
+// pixels from its top left corner). Shrunk, the page lets the browser smooth
+// the canvas, and Chromium samples it bilinearly (no mipmaps) at each device
+// pixel's centre: the four canvas pixels whose centres lie around the point,
+// each weighted by its nearness along each axis. Where the four are alike, the
+// device pixel is exactly black or white (`exact`); elsewhere it is the blend
+// rounded to one of 256 levels, half a level off at most, which the GPU's
+// floating-point weights may tip: one level of slack covers both. At 7/8
+// (600 x 420) the weights are odd fourteenths along each axis, so the faintest
+// blend of white is 255/196 (1.3 levels) from black and the strongest as far
+// from white: within one level no blend passes for black or for white. A blank
+// canvas fails at every device pixel that shows any white.
+function shrunkFigure(golden, u, v) {
+  // Below a scale of 1, the four lie inside the canvas.
+  const around = (p) => {
+    const i = Math.floor(p - 0.5);
+    return [i, i + 1, p - 0.5 - i];
+  };
+  const [x0, x1, fx] = around(u);
+  const [y0, y1, fy] = around(v);
+  const white = (x, y) => golden.white[y * web.WIDTH + x];
+  const [a, b, c, d] = [white(x0, y0), white(x1, y0), white(x0, y1), white(x1, y1)];
+  if (a === b && b === c && c === d) return { level: 255 * a, exact: true };
+  const level = 255 * ((1 - fy) * ((1 - fx) * a + fx * b) + fy * ((1 - fx) * c + fx * d));
+  return { level, exact: false };
 }
 
 // Where the canvas is, in CSS pixels of the viewport; how far the page
@@ -153,7 +195,7 @@ describe("the figure on every screen", { concurrency: true }, () => {
           if (width !== first.width || height !== first.height) {
             await run.page.setViewportSize({ width, height });
             // The held figure is presented again every 20 ms.
-            const count = (await web.presents(run.page)).length;
+            const count = (await web.presents(run)).length;
             assert.ok(await web.presented(run.page, count + 2, 10_000), `${at}: no more frames`);
           }
           const fitted = await layout(run.page);
@@ -179,8 +221,8 @@ describe("the figure on every screen", { concurrency: true }, () => {
             const box = { x: Math.round(view.x * ratio), y: Math.round(view.y * ratio) };
             assert.equal(differenceFromFigure(shot, golden, box, scale), null, at);
           };
-          // What the canvas holds, read back at its own 640 x 480: below a
-          // scale of 1 the screenshot cannot tell the figure from a blank.
+          // What the canvas holds, read back at its own 640 x 480: shrunk,
+          // the screen shows it only blended.
           const own = await web.readBack(run.page);
           assert.deepEqual([own.width, own.height], [web.WIDTH, web.HEIGHT], `${at}: the canvas`);
           assert.ok(

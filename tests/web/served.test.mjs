@@ -8,28 +8,32 @@ import { after, before, describe, it } from "node:test";
 import { gzipSync } from "node:zlib";
 import * as web from "./browser.mjs";
 
-// 360 frames, each followed by a 20 ms delay: the animation cannot be over
-// sooner than this after the page started.
-const PURE_DELAY_MS = 360 * 20;
+// 360 frames, each followed by a 20 ms delay: the last frame, the figure
+// complete, cannot be presented sooner than this after the first.
+const PURE_DELAY_MS = 359 * 20;
 // What a first visit may transfer: every file the page loads, gzipped as a
 // static server would send it (here at level 9).
 const WEIGHT_LIMIT = 100_000;
 
 describe("the page served over http", () => {
-  let server, chromium, golden, run, captures, frames, held;
+  let server, chromium, golden, run, captures, frames, held, times;
 
   before(async () => {
     server = await web.serve(web.distFolder());
     chromium = await web.launch();
     golden = await web.goldenFigure(chromium);
     run = await web.open(chromium, server.url);
+    // Until the first frame, the loading line covers the canvas.
+    assert.ok(await web.presented(run.page, 1, 30_000), "no frame within 30 s");
     // What is on screen, and what each present drew, watched side by side.
     [captures, frames] = await Promise.all([
       web.watchUntilComplete(run, golden, { timeoutMs: 60_000 }),
       web.readBackUntilComplete(run, golden, { timeoutMs: 60_000 }),
     ]);
+    times = await web.presents(run);
     // The hold phase goes on presenting the finished figure.
-    await run.page.waitForTimeout(1000);
+    const more = times.length + 2;
+    assert.ok(await web.presented(run.page, more, 10_000), `not ${more} presents within 10 s`);
     held = await web.capture(run.page);
   });
 
@@ -49,7 +53,7 @@ describe("the page served over http", () => {
     assert.equal(held.height, web.HEIGHT);
     assert.ok(
       web.isFigure(held, golden),
-      `a second later: ${web.summary(held)}, ` + JSON.stringify(web.difference(held, golden)),
+      `held: ${web.summary(held)}, ` + JSON.stringify(web.difference(held, golden)),
     );
     assert.deepEqual(run.console, []);
   });
@@ -85,17 +89,22 @@ describe("the page served over http", () => {
     assert.ok(total <= WEIGHT_LIMIT, `${total} bytes gzipped: ${JSON.stringify(files)}`);
   });
 
-  it(`grows at its pace: every capture and every present adds to the last within the figure, complete no sooner than ${PURE_DELAY_MS / 1000} s`, () => {
+  it(`grows at its pace: every capture and every present adds to the last within the figure, complete no sooner than ${PURE_DELAY_MS / 1000} s after its first frame`, () => {
     for (const pictures of [captures, frames]) growsWithin(pictures, golden);
     // Seen while it grew, not only at its ends.
     const growing = new Set(
       frames.filter((frame) => frame.whites > 0 && !frame.complete).map((frame) => frame.whites),
     );
     assert.ok(growing.size >= 10, `only ${growing.size} different part-drawn presents read back`);
-    const lastIncomplete = captures.at(-2);
+    // Timed from the first frame, not from the navigation: the page's
+    // loading would hide a pace too fast.
+    const [first] = times;
+    const last = times[359] - first;
+    assert.ok(last >= PURE_DELAY_MS, `the 360th present ${last.toFixed(0)} ms after the first`);
+    const lastIncomplete = captures.at(-2).asked - first;
     assert.ok(
-      lastIncomplete.asked >= PURE_DELAY_MS,
-      `complete too soon: still incomplete only in a capture asked for at ${lastIncomplete.asked.toFixed(0)} ms`,
+      lastIncomplete >= PURE_DELAY_MS,
+      `complete too soon: still incomplete only in a capture asked for ${lastIncomplete.toFixed(0)} ms after the first present`,
     );
   });
 });
