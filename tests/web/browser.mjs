@@ -115,10 +115,13 @@ export const DESKTOP = { viewport: { width: 800, height: 600 }, deviceScaleFacto
 // window.velmora6ReadBack() resolves to the next present's pixels, read from
 // WebGL's drawing buffer just after the draw (once the browser has shown
 // them they are gone): one letter a pixel, rows from the top, w for white, b
-// for black, o for anything else, with the buffer's width and height. Once
-// the program has exited, window.velmora6ExitStatus holds its status.
+// for black, o for anything else, with the buffer's width and height.
+// window.velmora6WhitesAtPresent counts, for every present, the white pixels
+// of the buffer just drawn. Once the program has exited,
+// window.velmora6ExitStatus holds its status.
 function recordPresents() {
   const presents = (window.velmora6Presents = []);
+  const whites = (window.velmora6WhitesAtPresent = []);
   let readBack = null;
   window.velmora6ReadBack = () =>
     new Promise((resolve) => {
@@ -147,6 +150,20 @@ function recordPresents() {
       }
       presents.push(performance.now());
       const result = original.apply(this, args);
+      const data = new Uint8Array(4 * this.drawingBufferWidth * this.drawingBufferHeight);
+      this.readPixels(
+        0,
+        0,
+        this.drawingBufferWidth,
+        this.drawingBufferHeight,
+        this.RGBA,
+        this.UNSIGNED_BYTE,
+        data,
+      );
+      let white = 0;
+      for (let i = 0; i < data.length; i += 4)
+        white += data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255;
+      whites.push(white);
       if (readBack) {
         readBack(read(this));
         readBack = null;
@@ -382,6 +399,23 @@ export async function until(predicate, timeoutMs) {
 export function summary(shot) {
   const when = shot.asked === undefined ? "" : ` (asked at ${(shot.asked / 1000).toFixed(2)} s)`;
   return `${shot.whites} white, ${shot.others} neither black nor white${when}`;
+}
+
+// The white pixels after each frame, frame 1 first, as every test of the
+// program knows them: the table kWhitesAfterFrame of FigureFacts.h.
+export async function knownWhites() {
+  const facts = await readFile(`${here}../support/FigureFacts.h`, "utf8");
+  const table = facts.match(/kWhitesAfterFrame\[kAnimationFrames\] = \{([^}]*)\}/);
+  if (!table) throw new Error("no table kWhitesAfterFrame in FigureFacts.h");
+  return table[1]
+    .split(",")
+    .filter((cell) => cell.trim())
+    .map(Number);
+}
+
+// The white pixels of each present that the page made, in order.
+export function whitesAtPresents(page) {
+  return page.evaluate(() => window.velmora6WhitesAtPresent);
 }
 
 // The folder scripts/build-web.sh leaves, as the tests are given it.

@@ -89,6 +89,21 @@ describe("the page served over http", () => {
     assert.ok(total <= WEIGHT_LIMIT, `${total} bytes gzipped: ${JSON.stringify(files)}`);
   });
 
+  it("draws every frame with its known count of white pixels, and holds the last", async () => {
+    const known = await web.knownWhites();
+    assert.equal(known.length, 360);
+    const whites = await web.whitesAtPresents(run.page);
+    assert.ok(whites.length > known.length, `${whites.length} presents`);
+    const wrong = known.findIndex((count, i) => whites[i] !== count);
+    assert.equal(
+      wrong,
+      -1,
+      `frame ${wrong + 1}: ${whites[wrong]} white pixels, expected ${known[wrong]}`,
+    );
+    const held = whites.slice(known.length);
+    assert.deepEqual(new Set(held), new Set([known.at(-1)]), "the hold phase's presents");
+  });
+
   it(`grows at its pace: every capture and every present adds to the last within the figure, complete no sooner than ${PURE_DELAY_MS / 1000} s after its first frame`, () => {
     for (const pictures of [captures, frames]) growsWithin(pictures, golden);
     // Seen while it grew, not only at its ends.
