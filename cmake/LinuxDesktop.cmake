@@ -75,21 +75,43 @@ install(FILES ${velmora6_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
 
 # The icon. velmora6_icon draws the scalable one, and one per bitmap size
 # with lines fit for that size, which rsvg-convert renders when it is there
-# (librsvg2-bin); without it only the scalable icon is installed.
-add_executable(velmora6_icon ${velmora6_packaging}/MakeIcon.cpp)
-target_link_libraries(velmora6_icon PRIVATE velmora6_core velmora6_warnings SDL2::SDL2)
-set(velmora6_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-
-add_custom_command(OUTPUT ${velmora6_generated}/velmora6.svg
-  COMMAND velmora6_icon ${velmora6_generated}/velmora6.svg 256
-  DEPENDS velmora6_icon
-  VERBATIM)
-list(APPEND velmora6_generated_files ${velmora6_generated}/velmora6.svg)
-install(FILES ${velmora6_generated}/velmora6.svg DESTINATION ${velmora6_icons}/scalable/apps)
-
+# (librsvg2-bin); without it only the scalable icon is installed. It is the
+# same on every processor, so a cross build makes none (the generator would
+# run under emulation) and installs the files of a native tree's
+# velmora6_desktop_files: VELMORA6_ICON_DIR, that tree's packaging/
+# (scripts/build-arm.sh passes the app preset's).
 find_program(VELMORA6_RSVG_CONVERT rsvg-convert)
+set(velmora6_icon_sizes)
 if(VELMORA6_RSVG_CONVERT)
-  foreach(size 48 64 128 256)
+  set(velmora6_icon_sizes 48 64 128 256)
+else()
+  message(STATUS "rsvg-convert not found (Debian package librsvg2-bin): the icon is installed as SVG only")
+endif()
+set(velmora6_icon_files velmora6.svg)
+foreach(size ${velmora6_icon_sizes})
+  list(APPEND velmora6_icon_files velmora6-${size}.png)
+endforeach()
+
+if(CMAKE_CROSSCOMPILING)
+  set(VELMORA6_ICON_DIR "" CACHE PATH
+    "The packaging/ folder of a native tree that made the icon, which this cross build installs")
+  foreach(file ${velmora6_icon_files})
+    if(NOT EXISTS ${VELMORA6_ICON_DIR}/${file})
+      message(FATAL_ERROR "A cross build installs the icon of a native tree: no ${file} in "
+        "VELMORA6_ICON_DIR (\"${VELMORA6_ICON_DIR}\"); build a native tree's velmora6_desktop_files "
+        "and give its packaging/ folder (scripts/build-arm.sh does)")
+    endif()
+  endforeach()
+  set(velmora6_icon_dir ${VELMORA6_ICON_DIR})
+else()
+  set(velmora6_icon_dir ${velmora6_generated})
+  add_executable(velmora6_icon ${velmora6_packaging}/MakeIcon.cpp)
+  target_link_libraries(velmora6_icon PRIVATE velmora6_core velmora6_warnings SDL2::SDL2)
+  add_custom_command(OUTPUT ${velmora6_generated}/velmora6.svg
+    COMMAND velmora6_icon ${velmora6_generated}/velmora6.svg 256
+    DEPENDS velmora6_icon
+    VERBATIM)
+  foreach(size ${velmora6_icon_sizes})
     set(icon ${velmora6_generated}/velmora6-${size})
     add_custom_command(OUTPUT ${icon}.png
       BYPRODUCTS ${icon}.svg
@@ -97,11 +119,16 @@ if(VELMORA6_RSVG_CONVERT)
       COMMAND ${VELMORA6_RSVG_CONVERT} --output ${icon}.png ${icon}.svg
       DEPENDS velmora6_icon
       VERBATIM)
-    list(APPEND velmora6_generated_files ${icon}.png)
-    install(FILES ${icon}.png DESTINATION ${velmora6_icons}/${size}x${size}/apps RENAME velmora6.png)
   endforeach()
-else()
-  message(STATUS "rsvg-convert not found (Debian package librsvg2-bin): the icon is installed as SVG only")
+  list(TRANSFORM velmora6_icon_files PREPEND ${velmora6_generated}/ OUTPUT_VARIABLE velmora6_icon_paths)
+  list(APPEND velmora6_generated_files ${velmora6_icon_paths})
 endif()
+
+set(velmora6_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${velmora6_icon_dir}/velmora6.svg DESTINATION ${velmora6_icons}/scalable/apps)
+foreach(size ${velmora6_icon_sizes})
+  install(FILES ${velmora6_icon_dir}/velmora6-${size}.png
+    DESTINATION ${velmora6_icons}/${size}x${size}/apps RENAME velmora6.png)
+endforeach()
 
 add_custom_target(velmora6_desktop_files ALL DEPENDS ${velmora6_generated_files})

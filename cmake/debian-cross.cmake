@@ -12,9 +12,10 @@
 # scripts/lib/debian.sh, their one home.
 #
 # The root is given as CMAKE_SYSROOT (scripts/build-arm.sh makes it with
-# scripts/lib/sysroot.sh). Programs built for the target that the build runs
-# (the icon generator) run under qemu's user emulation, their libraries from
-# the root.
+# scripts/lib/sysroot.sh). The build runs nothing built for the target (the
+# icon comes from a native tree, cmake/LinuxDesktop.cmake); CTest runs the
+# tests' programs, and lists a GoogleTest program's tests, under qemu's user
+# emulation, their libraries from the root.
 set(CMAKE_SYSTEM_NAME Linux)
 
 foreach(question triplet qemu)

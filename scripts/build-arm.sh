@@ -13,12 +13,14 @@
 # cached (scripts/lib/sysroot.sh); it is left in build/roots/ARCH/.
 #
 # Then packages it as the amd64 program is packaged, its Depends read off the
-# sysroot's own libraries and package database, and leaves
-# build/ARCH/velmora6_VERSION_ARCH.deb. With --tests it builds the unit and
-# SDL tests instead (preset ARCH-tests, build/ARCH-tests/), which
-# `ctest --preset ARCH-tests` runs under qemu. Prints the sysroot on its last
-# line. With --sysroot DEST it only leaves the sysroot in DEST (for the
-# tests' own). Needs no root, no mount and no namespace.
+# sysroot's own libraries and package database, with the amd64 program's
+# very icon files (made natively in the app preset's tree, build/app: nothing
+# built for ARCH runs), and leaves build/ARCH/velmora6_VERSION_ARCH.deb. With
+# --tests it builds the unit and SDL tests instead (preset ARCH-tests,
+# build/ARCH-tests/), which `ctest --preset ARCH-tests` runs under qemu.
+# Prints the sysroot on its last line. With --sysroot DEST it only leaves the
+# sysroot in DEST (for the tests' own). Needs no root, no mount and no
+# namespace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
@@ -48,17 +50,19 @@ if [ "$tests" = sysroot ]; then
     sysroot bookworm "$arch" "$root" libsdl2-dev libgtest-dev libgl1-mesa-dri
     exit
 fi
-# qemu runs the icon generator built for the target (no binfmt_misc needed).
 install_missing "${ARM_PACKAGES[@]}" "g++-$triplet"
-# A root of another making (mmdebstrap's, before) is replaced.
-[ -f "$root/.velmora6-sysroot" ] || rm -rf "$root"
 sysroot bookworm "$arch" "$root" libsdl2-dev libgtest-dev libgl1-mesa-dri
 
+# The icon is the same on every processor (cmake/LinuxDesktop.cmake).
+cmake --preset app >/dev/null
+cmake --build --preset app -j "$(nproc)" --target velmora6_desktop_files
+icons=$PWD/build/app/packaging
+
 if [ "$tests" -eq 1 ]; then
-    cmake --preset "$arch-tests" -DCMAKE_SYSROOT="$root" >/dev/null
+    cmake --preset "$arch-tests" -DCMAKE_SYSROOT="$root" -DVELMORA6_ICON_DIR="$icons" >/dev/null
     cmake --build --preset "$arch-tests" -j "$(nproc)"
 else
-    cmake --preset "$arch" -DCMAKE_SYSROOT="$root" >/dev/null
+    cmake --preset "$arch" -DCMAKE_SYSROOT="$root" -DVELMORA6_ICON_DIR="$icons" >/dev/null
     cmake --build --preset "$arch" -j "$(nproc)"
     # Depends is read off the sysroot: dpkg-shlibdeps finds the libraries
     # the program needs in its lib/TRIPLET and usr/lib/TRIPLET, looked at in

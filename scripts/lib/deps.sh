@@ -44,7 +44,7 @@ WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 nin
 # shellcheck disable=SC2034 # as above
 WEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev emscripten ninja-build)
 # shellcheck disable=SC2034 # as above
-ARM_PACKAGES=(cmake make dpkg-dev file librsvg2-bin qemu-user-static)
+ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin)
 
 # What the test command needs, linters included: installed in one call, so
 # that a new machine updates its package lists once.
@@ -54,7 +54,7 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils desktop-file-utils lintian appstream clang
     g++-mingw-w64-x86-64-posix unzip wine wine64 chromium python3 strip-nondeterminism
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
-    libpng-dev curl ca-certificates)
+    libpng-dev curl ca-certificates qemu-user-static)
 
 # Installs TEST_PACKAGES, and npm where the machine has no npm of its own.
 install_test_packages() {
