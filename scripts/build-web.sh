@@ -25,10 +25,6 @@ command -v npm >/dev/null || install_missing npm
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 export EMSDK_PYTHON=/usr/bin/python3
 
-# Bump when a change below changes what is built, so that caches built
-# otherwise are not reused.
-SDL2_RECIPE=3
-
 # SDL's own Emscripten backend: video on the page's canvas, its renderer on
 # WebGL, and the timer; the subsystems the program does not use are left out.
 # That leaves about 160 configure checks, each a full emcc compile and link in
@@ -54,7 +50,10 @@ build_sdl2_web() { # SOURCE BUILD PREFIX
         cmake --install "$2"
 }
 
-prefix=$(sdl2_prefix web "emscripten-$(emcc -dumpversion)" build_sdl2_web)
+# Keyed on what builds it (sdl2.sh's build_hash): the function above,
+# emcmake's toolchain file, emcc and the clang it runs, CMake and Ninja.
+prefix=$(sdl2_prefix web build_sdl2_web /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+    emcc clang cmake ninja)
 
 # The Closure Compiler, which the link runs (cmake/WebPage.cmake), at the
 # versions and hashes of tests/web/package-lock.json: from npm's cache when it

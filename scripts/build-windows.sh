@@ -26,8 +26,7 @@ fi
 install_missing "${WINDOWS_PACKAGES[@]}" ${tests:+g++-mingw-w64-x86-64-posix googletest wine wine64}
 
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
-# Bump when the options below change, so that caches built otherwise are not reused.
-SDL2_RECIPE=3
+mingw=x86_64-w64-mingw32
 
 # Only what the program uses, without the cache's paths (sdl2.sh). The DLL
 # ships, so it must come out the same on every machine: as the PE header's
@@ -45,9 +44,7 @@ build_sdl2_windows() { # SOURCE BUILD PREFIX
         cmake --install "$2" --strip
 }
 
-# GoogleTest for the tests, with their toolchain. Bump the recipe when the
-# options change.
-gtest_recipe=1
+# GoogleTest for the tests, with their toolchain.
 build_gtest_windows() { # SOURCE BUILD PREFIX
     cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64-posix.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$3" &&
@@ -55,13 +52,17 @@ build_gtest_windows() { # SOURCE BUILD PREFIX
         cmake --install "$2"
 }
 
-prefix=$(sdl2_prefix windows "mingw-w64-gcc-$(x86_64-w64-mingw32-g++-win32 -dumpfullversion)" \
-    build_sdl2_windows)
+# Each keyed on what builds it (sdl2.sh's build_hash): its function above, its
+# toolchain files and the tools it runs (the linker stands for MinGW-w64's
+# binutils, whose windres and strip SDL's build runs too).
+prefix=$(sdl2_prefix windows build_sdl2_windows "$toolchain" \
+    "$mingw-gcc-win32" "$mingw-g++-win32" "$mingw-ld" cmake ninja)
 
 if [ -n "$tests" ]; then
-    gtest=$(cached_prefix "gtest-$(dpkg-query -W -f='${Version}' googletest)-windows-mingw-w64-gcc-$(
-        x86_64-w64-mingw32-g++-posix -dumpfullversion)-r$gtest_recipe" "GoogleTest for Windows" \
-        build_gtest_windows echo /usr/src/googletest)
+    gtest_hash=$(build_hash "$(declare -f build_gtest_windows)" cmake/mingw-w64-x86_64-posix.cmake "$toolchain" \
+        -- "$mingw-gcc-posix" "$mingw-g++-posix" "$mingw-ld" cmake make)
+    gtest=$(cached_prefix "gtest-$(dpkg-query -W -f='${Version}' googletest)-windows-$gtest_hash" \
+        "GoogleTest for Windows" build_gtest_windows echo /usr/src/googletest)
     cmake --preset windows-tests -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
         -DGTest_DIR="$gtest/lib/cmake/GTest" "$@" >/dev/null
     cmake --build --preset windows-tests -j "$(nproc)"

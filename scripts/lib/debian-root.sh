@@ -2,19 +2,22 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Sourced, after deps.sh and sdl2.sh, by what tests the program on other
-# Debian systems: clean Debian roots made by mmdebstrap, cached as tarballs
-# under SDL2_CACHE, and a way to run a command inside one. Needs root (the
-# roots are unpacked and entered with chroot). It sources debian.sh and
-# debian-apt.sh beside it.
+# Sourced, after deps.sh, by what tests the program on other Debian systems:
+# clean Debian roots made by mmdebstrap, cached as tarballs in the cache's
+# roots/, and a way to run a command inside one. Needs root (the roots are
+# unpacked and entered with chroot). It sources debian.sh, debian-apt.sh and
+# cache.sh beside it; the last holds the cache's own functions
+# (debian_root_cache_key, debian_root_save, debian_root_newest).
 #
-#   debian_root SUITE ARCH DEST [PACKAGE...]
+#   debian_root_tarball SUITE ARCH [PACKAGE...]
+#   debian_root_unpack DEBIAN_ROOT_TARBALL DEST SUITE ARCH
 #
-# unpacks into DEST (a new folder) a clean root of Debian SUITE (bookworm,
-# trixie, sid, …) for ARCH (amd64, arm64, armhf, …): mmdebstrap's minbase
-# variant (the Essential and required packages and apt, the base of Debian's
-# container images: the least a Debian system holds, so that whatever else a
-# package needs must come from its own Depends), plus the PACKAGEs. A
+# set DEBIAN_ROOT_TARBALL to the tarball of a clean root of Debian SUITE
+# (bookworm, trixie, sid, …) for ARCH (amd64, arm64, armhf, …), and unpack
+# it into DEST (a new folder): mmdebstrap's minbase variant (the Essential
+# and required packages and apt, the base of Debian's container images: the
+# least a Debian system holds, so that whatever else a package needs must
+# come from its own Depends), plus the PACKAGEs. A
 # tarball is keyed on what the root holds: the suite, the arch,
 # the exact versions apt resolves today for that set (debian_apt_resolve,
 # from lists fetched by debian_apt_update) and the hashes of the scripts that
@@ -23,34 +26,22 @@
 # DEBIAN_ROOT_KEY to the key, which a root made from this one may build its
 # own on. For a foreign ARCH it registers qemu-user-static with binfmt_misc
 # first. Returns 1 on any failure, with the cause on one line; when the
-# mirror cannot be connected to it unpacks the newest cached root of that
+# mirror cannot be connected to it takes the newest cached root of that
 # suite, arch and package list and says so on one line (DEBIAN_ROOT_KEY is
 # then "offline"), or, with none cached, says so and returns 77, which a
 # CTest test maps to a skip.
-#
-#   debian_root_cache_key KIND TEXT
-#
-# prints the path of the tarball that caches KIND (a name of letters, digits
-# and dashes: the suite, arch and what sets the root apart) for TEXT, the
-# full description of what it holds; older tarballs of the same KIND are
-# removed when a new one is saved (debian_root_save).
-#
-#   debian_root_save TARBALL DEST
-#   debian_root_newest KIND
-#
-# save DEST as TARBALL, once (the first of two callers makes it, the other
-# waits), and print the newest tarball of KIND, if any.
 #
 #   in_root DEST COMMAND...
 #
 # runs COMMAND as root inside the root, in a mount namespace of its own so
 # that nothing stays mounted after it: /proc, /sys, /dev, the X server's
 # sockets and the host's name resolution are bound in, and apt's archive
-# cache comes from SDL2_CACHE, so that an install downloads each package once
-# per machine. IN_ROOT_BIND may name more, as "HOST_PATH:ROOT_PATH …". With
-# IN_ROOT_EXEC set, the calling shell becomes COMMAND (every step execs the
-# next), so that whoever started that shell holds COMMAND's process id and
-# its signals reach COMMAND: the way for a launcher script.
+# cache comes from the cache folder, so that an install downloads each
+# package once per machine. IN_ROOT_BIND may name more, as
+# "HOST_PATH:ROOT_PATH …". With IN_ROOT_EXEC set, the calling shell becomes
+# COMMAND (every step execs the next), so that whoever started that shell
+# holds COMMAND's process id and its signals reach COMMAND: the way for a
+# launcher script.
 #
 #   debian_root_sdl_version DEST
 #
@@ -60,8 +51,7 @@
 debian_root_lib=$(dirname "${BASH_SOURCE[0]}")
 source "$debian_root_lib/debian.sh"
 source "$debian_root_lib/debian-apt.sh"
-
-DEBIAN_ROOTS=$SDL2_CACHE/roots
+source "$debian_root_lib/cache.sh"
 
 debian_root_log() {
     echo "debian-root: $*" >&2
@@ -101,47 +91,14 @@ debian_root_default_set() { # SUITE ARCH
     } | LC_ALL=C sort -u
 }
 
-debian_root_cache_key() { # KIND TEXT
-    echo "$DEBIAN_ROOTS/$1-$(printf '%s' "$2" | sha256sum | cut -c1-16).tar"
-}
-
-debian_root_newest() { # KIND
-    find "$DEBIAN_ROOTS" -maxdepth 1 -name "$1-????????????????.tar" -printf '%T@ %p\n' 2>/dev/null |
-        sort -n | tail -n 1 | cut -d' ' -f2-
-}
-
-# Runs COMMAND... to make TARBALL.part unless TARBALL is there, holding a
-# lock on it so that the first of two callers makes it and the other waits.
-debian_root_once() { # TARBALL COMMAND...
-    local tarball=$1 name=${1##*/}
-    shift
-    (
-        exec {lock}>"$DEBIAN_ROOTS/.lock-$name"
-        flock "$lock"
-        [ -f "$tarball" ] && exit 0
-        "$@" && mv "$tarball.part" "$tarball"
-    ) || return 1
-    # An older root of the same kind is of no more use.
-    find "$DEBIAN_ROOTS" -maxdepth 1 -name "${name%-*.tar}-????????????????.tar" ! -name "$name" -delete
-}
-
-debian_root_save() { # TARBALL DEST
-    debian_root_once "$1" tar -cf "$1.part" -C "$2" .
-}
-
 # What a root's key covers besides its packages: the scripts that make it.
 debian_root_scripts_hash() {
-    cat "$debian_root_lib"/debian-root.sh "$debian_root_lib"/debian-apt.sh "$debian_root_lib"/debian.sh |
+    cat "$debian_root_lib"/debian-root.sh "$debian_root_lib"/debian-apt.sh "$debian_root_lib"/debian.sh \
+        "$debian_root_lib"/cache.sh |
         sha256sum | cut -c1-16
 }
 
-debian_root() { # SUITE ARCH DEST [PACKAGE...]
-    debian_root_tarball "$1" "$2" "${@:4}" || return
-    debian_root_unpack "$DEBIAN_ROOT_TARBALL" "$3" "$1" "$2"
-}
-
-# The first half of debian_root: sets DEBIAN_ROOT_TARBALL (made if need be)
-# and DEBIAN_ROOT_KEY; the same returns.
+# Sets DEBIAN_ROOT_TARBALL (made if need be) and DEBIAN_ROOT_KEY.
 debian_root_tarball() { # SUITE ARCH [PACKAGE...]
     local suite=$1 arch=$2
     shift 2
@@ -158,13 +115,8 @@ debian_root_tarball() { # SUITE ARCH [PACKAGE...]
     local status=0 tarball
     debian_apt_update "$suite" "$arch" || status=$?
     if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
-        tarball=$(debian_root_newest "$kind")
-        if [ -z "$tarball" ]; then
-            debian_root_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $arch root is cached: skipped"
-            return 77
-        fi
-        debian_root_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached: the cached $suite $arch root of $(date -ur "$tarball" '+%F %H:%M') UTC is used"
-        DEBIAN_ROOT_KEY=offline DEBIAN_ROOT_TARBALL=$tarball
+        tarball=$(debian_root_offline debian-root "$kind" "$suite $arch root") || return 77
+        DEBIAN_ROOT_KEY=offline
     elif [ "$status" -ne 0 ]; then
         debian_root_log "apt-get update of $suite $arch from $DEBIAN_APT_MIRROR failed: no $suite $arch root"
         return 1
@@ -180,11 +132,12 @@ debian_root_tarball() { # SUITE ARCH [PACKAGE...]
         tarball=$(debian_root_cache_key "$kind" "$DEBIAN_ROOT_KEY")
         debian_root_make "$suite" "$arch" "$packages" "$tarball" ||
             { debian_root_log "mmdebstrap failed for $suite $arch"; return 1; }
-        DEBIAN_ROOT_TARBALL=$tarball
     fi
+    # shellcheck disable=SC2034 # the caller's
+    DEBIAN_ROOT_TARBALL=$tarball
 }
 
-# The second half: a root's tarball unpacked into DEST, a new folder.
+# A root's tarball unpacked into DEST, a new folder.
 debian_root_unpack() { # TARBALL DEST SUITE ARCH
     local tarball=$1 dest=$2 suite=$3 arch=$4
     mkdir "$dest"

@@ -3,19 +3,22 @@
 # SPDX-License-Identifier: MIT
 
 # Sourced, after deps.sh, by the cross-build scripts: SDL2 for another
-# target, built from Debian's own source package of the very version the Linux build links, once
-# per machine and toolchain, into a cache outside the source tree.
+# target, built from Debian's own source package of the very version the
+# Linux build links, once per way of building it, into the cache folder
+# (scripts/lib/cache.sh).
 #
-#   sdl2_prefix NAME TOOLCHAIN_ID BUILD_FUNCTION
+#   sdl2_prefix NAME BUILD_FUNCTION TOOLCHAIN_FILE TOOL...
 #
-# prints the install prefix of SDL2 for that target, building it first when the
-# cache lacks it. BUILD_FUNCTION is called as `BUILD_FUNCTION SOURCE_DIR
-# BUILD_DIR PREFIX` and must install SDL2 into PREFIX. The cache key is SDL's
-# Debian version, NAME, TOOLCHAIN_ID and SDL2_RECIPE (the caller bumps it when
-# its build options change). Everything it says goes to standard error.
+# prints the install prefix of SDL2 for the target NAME, building it first
+# when the cache lacks it. BUILD_FUNCTION is called as `BUILD_FUNCTION
+# SOURCE_DIR BUILD_DIR PREFIX` and must install SDL2 into PREFIX. The prefix
+# is keyed on SDL's Debian version, NAME and build_hash of what builds it:
+# BUILD_FUNCTION and the flags below, TOOLCHAIN_FILE, and the TOOLs it runs
+# (sdl2_key prints the key). Everything it says goes to standard error.
 
-SDL2_CACHE=${VELMORA6_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora6}
 SDL2_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/lib/cache.sh
+source "$SDL2_LIB/cache.sh"
 
 # What every cross build of SDL2 leaves out: its tests, and the subsystems
 # the program does not use (video and the timer are all it needs).
@@ -90,15 +93,15 @@ sdl2_enable_sources() {
 # Unpacks Debian's libsdl2 source of VERSION into the cache once; prints its folder.
 sdl2_source() { # VERSION
     local version=$1
-    local dir=$SDL2_CACHE/src/libsdl2-$version
-    mkdir -p "$SDL2_CACHE/src"
+    local dir=$VELMORA6_CACHE/src/libsdl2-$version
+    mkdir -p "$VELMORA6_CACHE/src"
     # Two cross builds may start at once; one fetches, the other waits.
     local lock
-    exec {lock}>"$SDL2_CACHE/src/.lock"
+    exec {lock}>"$VELMORA6_CACHE/src/.lock"
     flock "$lock"
     if [ ! -f "$dir/CMakeLists.txt" ]; then
         local tmp
-        tmp=$(mktemp -d "$SDL2_CACHE/src/fetch.XXXXXX") || return 1
+        tmp=$(mktemp -d "$VELMORA6_CACHE/src/fetch.XXXXXX") || return 1
         sdl2_log "fetching Debian's source package libsdl2=$version"
         (cd "$tmp" && sdl2_fetch_source "$version" >&2) ||
             { rm -rf "$tmp"; exec {lock}>&-; sdl2_log "apt-get source libsdl2=$version failed"; return 1; }
@@ -113,12 +116,62 @@ sdl2_source() { # VERSION
     echo "$dir"
 }
 
-sdl2_prefix() { # NAME TOOLCHAIN_ID BUILD_FUNCTION
-    local name=$1 toolchain_id=$2 build=$3
-    local version
+# The versions of the TOOLs, one a line: of the Debian package that holds
+# each, which names the build exactly (MinGW-w64's gcc --version says only
+# "12-win32"), else the first line of its --version.
+build_tool_versions() { # TOOL...
+    local tool path package
+    for tool; do
+        path=$(command -v "$tool") || { sdl2_log "$tool is not installed"; return 1; }
+        package=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | cut -d: -f1) || package=
+        if [ -n "$package" ]; then
+            echo "$tool: $(dpkg-query -W -f='${Package} ${Version}' "$package")"
+        else
+            echo "$tool: $("$tool" --version | head -n 1)"
+        fi
+    done
+}
+
+#   build_hash RECIPE FILE... -- TOOL...
+#
+# prints 12 hex digits over what makes a cached build, for its key: RECIPE,
+# the text of the functions and variables that build it (declare -f and -p:
+# their commands and flags, not their comments), the content of each FILE
+# (toolchain files; not their paths, so that every tree shares the cache)
+# and the version of each TOOL it runs. A change in any of them gives a new
+# key, with nothing to bump by hand; what the recipe uses must be in it.
+build_hash() { # RECIPE FILE... -- TOOL...
+    local recipe=$1 files=() file text
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        files+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || shift
+    text=$(
+        printf '%s\n' "$recipe"
+        for file in "${files[@]}"; do
+            sha256sum <"$file" || exit 1
+        done
+        build_tool_versions "$@"
+    ) || return 1
+    printf '%s\n' "$text" | sha256sum | cut -c1-12
+}
+
+sdl2_key() { # NAME BUILD_FUNCTION TOOLCHAIN_FILE TOOL...
+    local name=$1 build=$2 toolchain=$3
+    shift 3
+    local version recipe hash
     version=$(sdl2_debian_version) || return 1
-    cached_prefix "sdl2-$version-$name-$toolchain_id-r${SDL2_RECIPE:-1}" "SDL2 $version for $name" \
-        "$build" sdl2_source "$version"
+    recipe=$(declare -f "$build" sdl2_path_flags && declare -p SDL2_LEAN_OPTIONS) || return 1
+    hash=$(build_hash "$recipe" "$toolchain" -- "$@") || return 1
+    echo "sdl2-$version-$name-$hash"
+}
+
+sdl2_prefix() { # NAME BUILD_FUNCTION TOOLCHAIN_FILE TOOL...
+    local key version
+    key=$(sdl2_key "$@") && version=$(sdl2_debian_version) || return 1
+    cached_prefix "$key" "SDL2 $version for $1" "$2" sdl2_source "$version"
 }
 
 #   cached_prefix KEY WHAT BUILD_FUNCTION SOURCE_COMMAND...
@@ -130,13 +183,13 @@ sdl2_prefix() { # NAME TOOLCHAIN_ID BUILD_FUNCTION
 cached_prefix() { # KEY WHAT BUILD_FUNCTION SOURCE_COMMAND...
     local key=${1//[^A-Za-z0-9._+-]/_} what=$2 build=$3
     shift 3
-    mkdir -p "$SDL2_CACHE/src"
-    local prefix=$SDL2_CACHE/$key
+    mkdir -p "$VELMORA6_CACHE/src"
+    local prefix=$VELMORA6_CACHE/$key
     # Two builds of one tree may ask at once (the tests' Windows build and the
     # release's): the second waits for the first's prefix instead of building
     # it again over the first one's files.
     local lock status=0
-    exec {lock}>"$SDL2_CACHE/src/.lock-$key"
+    exec {lock}>"$VELMORA6_CACHE/src/.lock-$key"
     flock "$lock"
     cached_prefix_locked "$prefix" "$what" "$build" "$@" || status=$?
     exec {lock}>&-
@@ -154,7 +207,7 @@ cached_prefix_locked() { # PREFIX WHAT BUILD_FUNCTION SOURCE_COMMAND...
     local source
     source=$("$@") || return 1
     local work
-    work=$(mktemp -d "$SDL2_CACHE/build.XXXXXX")
+    work=$(mktemp -d "$VELMORA6_CACHE/build.XXXXXX")
     local started=$SECONDS
     sdl2_log "building $what into $prefix (log: $work/build.log)"
     rm -rf "$prefix"

@@ -17,8 +17,8 @@
 # leaves in DEST the sysroot of Debian SUITE for ARCH holding PACKAGE... and
 # everything they depend on (no recommends). DEST must be absent, empty or
 # a sysroot this made before, which is replaced (and kept, when it is the
-# same one). The sysroot is made once and kept as a tarball under
-# ${VELMORA6_CACHE:-~/.cache/velmora6}/roots/, keyed on the suite, the
+# same one). The sysroot is made once and kept as a tarball in the cache's
+# roots/ (scripts/lib/cache.sh), keyed on the suite, the
 # architecture, the sorted package list, the sorted list of the .debs apt
 # resolves them to (name, version, architecture, size) and the scripts that
 # make it: it is made again only when a package really changes, never because
@@ -36,7 +36,8 @@ SYSROOT_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$SYSROOT_LIB/debian.sh"
 # shellcheck source=scripts/lib/debian-apt.sh
 source "$SYSROOT_LIB/debian-apt.sh"
-SYSROOTS=$DEBIAN_APT_CACHE/roots
+# shellcheck source=scripts/lib/cache.sh
+source "$SYSROOT_LIB/cache.sh"
 
 sysroot_log() {
     echo "sysroot: $*" >&2
@@ -118,10 +119,23 @@ sysroot_shlibdeps() { # ROOT ARCH COMMAND...
     return "$status"
 }
 
-# The newest cached sysroot of SUITE, ARCH and the package list LIST.
-sysroot_newest() { # SUITE ARCH LIST
-    find "$SYSROOTS" -maxdepth 1 -name "sysroot-$1-$2-$3-*.tar" -printf '%T@ %p\n' 2>/dev/null |
-        sort -rn | head -n 1 | cut -d' ' -f2-
+# Unpacks the .debs of PACKAGE... into a sysroot and writes it as the tar
+# OUTPUT; RESOLVED is what apt resolved them to.
+sysroot_make() { # SUITE ARCH RESOLVED OUTPUT PACKAGE...
+    local suite=$1 arch=$2 resolved=$3 output=$4
+    shift 4
+    local started=$SECONDS
+    sysroot_log "making the $suite $arch sysroot of $* ($(wc -l <<<"$resolved") packages)"
+    local debs
+    debs=$(debian_apt_download "$suite" "$arch" "$@") || return 1
+    (
+        work=$(mktemp -d "$DEBIAN_ROOTS/.make-$suite-$arch.XXXXXX") || exit 1
+        trap 'rm -rf "$work"' EXIT
+        sysroot_unpack "$work/root" "$arch" <<<"$debs" || exit 1
+        printf '%s\n' "$resolved" >"$work/root/.velmora6-sysroot-packages"
+        tar -C "$work/root" --owner=0 --group=0 --numeric-owner -cf "$output" .
+    ) || return 1
+    sysroot_log "made the $suite $arch sysroot in $((SECONDS - started)) s"
 }
 
 sysroot() { # SUITE ARCH DEST PACKAGE...
@@ -132,48 +146,27 @@ sysroot() { # SUITE ARCH DEST PACKAGE...
     local packages list
     packages=$(printf '%s\n' "$@" | LC_ALL=C sort -u | paste -sd' ' -)
     list=$(printf '%s' "$packages" | sha256sum | cut -c1-8)
-    mkdir -p "$SYSROOTS"
+    mkdir -p "$DEBIAN_ROOTS"
 
     local tarball status=0
-    debian_apt_update "$suite" "$arch" 2>"$SYSROOTS/.update-$suite-$arch.log" || status=$?
+    debian_apt_update "$suite" "$arch" 2>"$DEBIAN_ROOTS/.update-$suite-$arch.log" || status=$?
     if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
-        tarball=$(sysroot_newest "$suite" "$arch" "$list")
-        if [ -z "$tarball" ]; then
-            sysroot_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $arch sysroot of $packages is cached"
+        tarball=$(debian_root_offline sysroot "sysroot-$suite-$arch-$list" "$suite $arch sysroot ($packages)") ||
             return 1
-        fi
-        sysroot_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached: using the cached $suite $arch sysroot of $(date -u -r "$tarball" '+%Y-%m-%d %H:%M UTC') (${tarball##*/})"
     elif [ "$status" -ne 0 ]; then
-        cat "$SYSROOTS/.update-$suite-$arch.log" >&2
+        cat "$DEBIAN_ROOTS/.update-$suite-$arch.log" >&2
         sysroot_log "apt-get update for the $suite $arch sysroot failed"
         return 1
     else
-        local resolved scripts key
+        local resolved scripts
         # shellcheck disable=SC2086 # the sorted list, one word a package
         resolved=$(debian_apt_resolve "$suite" "$arch" $packages) || return 1
-        scripts=$(cd "$SYSROOT_LIB" && sha256sum debian.sh debian-apt.sh sysroot.sh)
-        key=$(printf '%s\n' "$suite" "$arch" "$packages" "$resolved" "$scripts" | sha256sum | cut -c1-16)
-        tarball=$SYSROOTS/sysroot-$suite-$arch-$list-$key.tar
-        (
-            exec {lock}>"$SYSROOTS/.lock-sysroot-$suite-$arch"
-            flock "$lock"
-            [ -f "$tarball" ] && exit 0
-            local started=$SECONDS
-            sysroot_log "making the $suite $arch sysroot of $packages ($(wc -l <<<"$resolved") packages)"
-            local debs
-            # shellcheck disable=SC2086
-            debs=$(debian_apt_download "$suite" "$arch" $packages) || exit 1
-            local work
-            work=$(mktemp -d "$SYSROOTS/.make-$suite-$arch.XXXXXX") || exit 1
-            trap 'rm -rf "$work"' EXIT
-            sysroot_unpack "$work/root" "$arch" <<<"$debs" || exit 1
-            printf '%s\n' "$resolved" >"$work/root/.velmora6-sysroot-packages"
-            tar -C "$work/root" --owner=0 --group=0 --numeric-owner -cf "$tarball.part" . || exit 1
-            mv "$tarball.part" "$tarball"
-            # An older sysroot of the same suite, arch and packages is of no more use.
-            find "$SYSROOTS" -maxdepth 1 -name "sysroot-$suite-$arch-$list-*.tar" ! -name "${tarball##*/}" -delete
-            sysroot_log "made ${tarball##*/} in $((SECONDS - started)) s"
-        ) || { sysroot_log "making the $suite $arch sysroot failed"; return 1; }
+        scripts=$(cd "$SYSROOT_LIB" && sha256sum cache.sh debian.sh debian-apt.sh sysroot.sh)
+        tarball=$(debian_root_cache_key "sysroot-$suite-$arch-$list" \
+            "$(printf '%s\n' "$suite" "$arch" "$packages" "$resolved" "$scripts")")
+        # shellcheck disable=SC2086
+        debian_root_once "$tarball" sysroot_make "$suite" "$arch" "$resolved" "$tarball.part" $packages ||
+            { sysroot_log "making the $suite $arch sysroot failed"; return 1; }
     fi
 
     # DEST: kept when it is this very sysroot, else made afresh.

@@ -16,8 +16,8 @@ need_tool strings binutils
 [ -d "$1" ] || fail "$1: no such folder (bash scripts/release.sh makes it)"
 dir=$(cd "$1" && pwd)
 build_tree=$(dirname "$dir")
-source "$(dirname "$0")/../../scripts/lib/sdl2.sh" # SDL2_CACHE
-cache=$SDL2_CACHE
+source "$(dirname "$0")/../../scripts/lib/cache.sh"
+cache=$VELMORA6_CACHE
 
 shopt -s nullglob
 packages=("$dir"/*.deb "$dir"/*.zip)

@@ -8,6 +8,12 @@
 # once: the second waits for the first and takes its prefix, instead of
 # building again over the first one's files. A failed build leaves nothing
 # that a later call takes for done.
+#
+# A cached prefix is keyed on what makes it, so that one made another way is
+# never taken: SDL2's on its build's flags, toolchain file and tools, the
+# Wine prefix template (tests/windows/wine_prefix.sh) on Wine's version, its
+# environment and the script; and on nothing else, so that every tree of a
+# machine shares them.
 set -euo pipefail
 root=$1
 export VELMORA6_CACHE
@@ -54,5 +60,83 @@ status=0
 cached_prefix broken "a broken thing" failing_build echo "$root" >/dev/null 2>&1 || status=$?
 check "a failed build fails the call" [ "$status" -ne 0 ]
 check "a failed build is not taken for done" [ ! -f "$VELMORA6_CACHE/broken/.complete" ]
+
+# shellcheck disable=SC2317 # called through check
+differs() { # KEY BASE: KEY was made, and is not BASE
+    [ -n "$1" ] && [ "$1" != "$2" ]
+}
+
+# SDL2's key, each change made in a subshell of its own.
+fake=$VELMORA6_CACHE/fake
+mkdir -p "$fake" "$VELMORA6_CACHE/tree-a" "$VELMORA6_CACHE/tree-b"
+cat >"$fake/fake-cc" <<'CC'
+#!/bin/sh
+echo "fake-cc $FAKE_VERSION"
+CC
+chmod 755 "$fake/fake-cc"
+export PATH=$fake:$PATH FAKE_VERSION=1.0
+echo 'set(CMAKE_SYSTEM_NAME Windows)' >"$VELMORA6_CACHE/tree-a/toolchain.cmake"
+cp "$VELMORA6_CACHE/tree-a/toolchain.cmake" "$VELMORA6_CACHE/tree-b/"
+echo 'set(CMAKE_SYSTEM_NAME Windows CACHE STRING "")' >"$VELMORA6_CACHE/other-toolchain.cmake"
+toolchain=$VELMORA6_CACHE/tree-a/toolchain.cmake
+# shellcheck disable=SC2317 # hashed by name
+build_sdl2() { # SOURCE BUILD PREFIX
+    cmake -S "$1" -B "$2" -DSDL_VIDEO=ON "${SDL2_LEAN_OPTIONS[@]}"
+}
+sdl2_key_now() {
+    sdl2_key windows build_sdl2 "$toolchain" fake-cc
+}
+base=$(sdl2_key_now) || base=
+check "SDL2's key names its version and target: $base" \
+    [ "${base%-*}" = "sdl2-$(sdl2_debian_version)-windows" ]
+check "the same toolchain file in another tree keeps SDL2's key" \
+    [ "$(toolchain=$VELMORA6_CACHE/tree-b/toolchain.cmake && sdl2_key_now)" = "$base" ]
+sdl2_changes=(
+    "a flag of the build function|build_sdl2() { cmake -S \"\$1\" -B \"\$2\" -DSDL_VIDEO=OFF \"\${SDL2_LEAN_OPTIONS[@]}\"; }"
+    "a flag of every cross build of SDL2|SDL2_LEAN_OPTIONS+=(-DSDL_RENDER=OFF)"
+    "another toolchain file's content|toolchain=$VELMORA6_CACHE/other-toolchain.cmake"
+    "another version of a tool|FAKE_VERSION=1.1"
+)
+for change in "${sdl2_changes[@]}"; do
+    key=$(eval "${change#*|}" && sdl2_key_now) || key=
+    check "${change%%|*} gives SDL2 a new key" differs "$key" "$base"
+done
+
+# The Wine prefix template, made by the script with stand-ins for Wine.
+cat >"$fake/wine" <<'WINE'
+#!/bin/sh
+case $1 in
+--version) echo "wine-$FAKE_VERSION (Debian)" ;;
+wineboot) mkdir -p "$WINEPREFIX/drive_c" ;;
+esac
+WINE
+printf '#!/bin/sh\n' >"$fake/wineserver"
+chmod 755 "$fake/wine" "$fake/wineserver"
+cp "$root/tests/windows/wine_prefix.sh" "$VELMORA6_CACHE/wine_prefix_changed.sh"
+echo '# changed' >>"$VELMORA6_CACHE/wine_prefix_changed.sh"
+template() { # [SCRIPT] NAME=VALUE...: the template a new prefix is copied from
+    local script=$root/tests/windows/wine_prefix.sh prefix
+    [[ $1 == *=* ]] || { script=$1; shift; }
+    prefix=$(mktemp -d "$VELMORA6_CACHE/prefix.XXXXXX")
+    bash "$script" "$fake/wine" "$fake/wineserver" "$VELMORA6_CACHE/templates" "WINEPREFIX=$prefix" "$@" 2>&1 |
+        sed -n 's/^copied \(.*\) to .*/\1/p'
+}
+# shellcheck disable=SC2054 # one setting, its commas Wine's
+tests_environment=(WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+base=$(template "${tests_environment[@]}")
+check "the template's name says Wine's version: ${base##*/}" \
+    [ "$(basename "$base" | sed 's/-[0-9a-f]*$//')" = wine-template-wine-1.0__Debian_ ]
+check "a second prefix of the same making takes the same template" \
+    [ "$(template "${tests_environment[@]}")" = "$base" ]
+wine_changes=(
+    "another WINEDEBUG|template WINEDEBUG=fixme-all WINEDLLOVERRIDES=mscoree,mshtml="
+    "other WINEDLLOVERRIDES|template WINEDEBUG=-all WINEDLLOVERRIDES=mscoree="
+    "the caller's WINEARCH|WINEARCH=win64 template \"\${tests_environment[@]}\""
+    "another Wine|FAKE_VERSION=1.1 template \"\${tests_environment[@]}\""
+    "a change of the script|template \"$VELMORA6_CACHE/wine_prefix_changed.sh\" \"\${tests_environment[@]}\""
+)
+for change in "${wine_changes[@]}"; do
+    check "${change%%|*} makes a template of its own" differs "$(eval "${change#*|}")" "$base"
+done
 
 exit $((failures > 0))

@@ -8,7 +8,8 @@
 # (tests/CMakeLists.txt), WINEPREFIX among them: a prefix of the build
 # tree's own, so that `wineserver -k` or `taskkill` in one tree's tests never
 # reaches another's programs. It is a copy of a template in the folder
-# TEMPLATES, one per Wine version, which the first tree to need it makes with
+# TEMPLATES, one per way of making it (Wine's version, the environment given
+# but WINEPREFIX, this script), which the first tree to need it makes with
 # `wineboot --init` (about 15 s). With a PROGRAM after `--` it then runs that
 # under Wine, in the same environment: the Windows builds of the unit and SDL
 # tests run so (CMake's cross-compiling emulator). One process at a time
@@ -28,7 +29,11 @@ done
 [ $# -eq 0 ] || shift # the --
 [ -n "${WINEPREFIX-}" ] || { echo "$0: no WINEPREFIX=... among the arguments" >&2; exit 2; }
 unset DISPLAY WAYLAND_DISPLAY
-template=$templates/wine-template-$("$wine" --version | tr -c 'A-Za-z0-9.+\n-' _)
+# Keyed on every WINE variable that makes it, whoever set it: the tests'
+# WINEDEBUG and WINEDLLOVERRIDES, and any of the caller's own (WINEARCH).
+version=$("$wine" --version)
+template=$templates/wine-template-$(tr -c 'A-Za-z0-9.+\n-' _ <<<"$version")-$(
+    { echo "$version"; env | LC_ALL=C sort | awk '/^WINE/ && !/^WINEPREFIX=/'; cat "$0"; } | sha256sum | cut -c1-12)
 mkdir -p "$templates" "$(dirname "$WINEPREFIX")"
 
 # Each lock's descriptor is closed for every command under it: the server and
