@@ -50,18 +50,20 @@
 #                             the mirrors (deb.debian.org by default), as in
 #                             scripts/lib/debian-root.sh
 #
-# Return codes: 0 done; DEBIAN_APT_UNREACHABLE (69) when the mirror could not
-# be connected to at all (no network, no name resolution, connection
-# refused or timed out), which a caller may meet with something it has
-# cached; 1 any other failure (a 404, a bad signature, a hash mismatch, an
-# unknown package), said on standard error. Everything apt says goes to
-# standard error.
+# Return codes: 0 done; DEBIAN_APT_UNREACHABLE (69) when apt failed and a
+# mirror of the suite's sources gave no answer at all (no network, no name
+# resolution, connection refused or timed out), which a caller may meet with
+# something it has cached; DEBIAN_APT_UNREACHED then names what gave none.
+# 1 any other failure (a 404, a bad signature, a hash mismatch, an unknown
+# package, a download that failed from a mirror that answers), said on
+# standard error. Everything apt says goes to standard error.
 
 DEBIAN_APT_CACHE=${VELMORA6_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora6}
 DEBIAN_APT_MIRROR=${VELMORA6_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 DEBIAN_APT_SECURITY_MIRROR=${VELMORA6_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 DEBIAN_APT_KEYRING=${DEBIAN_APT_KEYRING:-/usr/share/keyrings/debian-archive-keyring.gpg}
 DEBIAN_APT_UNREACHABLE=69
+DEBIAN_APT_UNREACHED=
 
 debian_apt_log() {
     echo "debian-apt: $*" >&2
@@ -124,31 +126,62 @@ Acquire::Check-Valid-Until "$valid";
 Acquire::Retries "1";
 Acquire::http::Timeout "20";
 Acquire::https::Timeout "20";
+APT::Update::Error-Mode "any";
 EOF
 }
 
-# Runs apt-get with the folder's configuration, its output (both streams)
-# into standard error and LOG, and classifies a failure: returns
-# DEBIAN_APT_UNREACHABLE when nothing could be connected to, else 1.
+# Runs apt-get with the folder's configuration, under LC_ALL=C, its output
+# (both streams) into LOG: apt's own status. An update fails on any index
+# it could not fetch (APT::Update::Error-Mode), not only on some.
 debian_apt_run() { # LOG SUITE ARCH APT-GET-ARGUMENT...
     local log=$1 suite=$2 arch=$3 dir
     shift 3
     dir=$(debian_apt_dir "$suite" "$arch")
     local recommends=false
     [ "${DEBIAN_APT_RECOMMENDS:-0}" != 1 ] || recommends=true
-    local status=0
-    APT_CONFIG=$dir/apt.conf apt-get -q -o APT::Install-Recommends="$recommends" "$@" >"$log" 2>&1 ||
-        status=$?
-    # apt-get update says a fetch failed with W: and may still exit 0.
-    if [ "$status" -eq 0 ] && ! grep -qE '^(E|W): (Failed to fetch|Some index files failed)' "$log"; then
-        return 0
-    fi
-    # Only a failure to connect means the mirror is out of reach: a 404, a bad
-    # signature, a hash that does not match or a package apt cannot find is
-    # a failure of its own.
-    local connect='Could not resolve|Temporary failure resolving|Could not connect|Connection failed|Connection timed out|Network is unreachable|No route to host|Unable to connect|Connection refused'
-    local other='[0-9]{3} +[A-Z][a-z]+ [A-Z]|Hash Sum mismatch|File has unexpected size|NO_PUBKEY|not signed|signature|Unable to locate|no installation candidate|unmet dependencies|Unable to correct|Release file .* is expired|does not have a Release file'
-    if grep -qE "$connect" "$log" && ! grep -qE "$other" "$log"; then
+    LC_ALL=C APT_CONFIG=$dir/apt.conf apt-get -q -o APT::Install-Recommends="$recommends" "$@" >"$log" 2>&1
+}
+
+# What apt's failure means, decided from the mirrors themselves, not from
+# apt's messages: each suite of the sources is asked for its InRelease, and
+# curl's status tells no answer (5, 6: no name; 7: no connection; 28: timed
+# out) from an answer, whatever it was. DEBIAN_APT_UNREACHABLE when some
+# gave no answer and none answered with an error (an error seen is never
+# hidden behind an outage), else 1. Sets DEBIAN_APT_UNREACHED to those that
+# gave none.
+#
+# The security suite alone out of reach (a host of its own) counts as out of
+# reach: the packages a user of the suite gets include its fixes, so a root
+# or sysroot resolved without them is no system any user has, yet it would be
+# keyed and cached as today's. The caller falls back on what it has cached,
+# as with no mirror at all.
+debian_apt_failure() { # SUITE ARCH
+    local dir release mirror message status answered_badly=0
+    dir=$(debian_apt_dir "$1" "$2")
+    DEBIAN_APT_UNREACHED=
+    command -v curl >/dev/null || { debian_apt_log "curl is needed to ask the mirror (Debian: curl)"; return 1; }
+    local releases
+    mapfile -t releases < <(sed 's/ \[[^]]*\]//' "$dir/sources.list" |
+        awk '{ release = $2 "/dists/" $3 "/InRelease" } !seen[release]++ { print release }')
+    for release in "${releases[@]}"; do
+        status=0
+        message=$(LC_ALL=C curl --silent --show-error --fail --location --range 0-0 --output /dev/null \
+            --connect-timeout 20 --max-time 60 "$release" 2>&1) || status=$?
+        case $status in
+        0) ;;
+        5 | 6 | 7 | 28)
+            debian_apt_log "no answer from $release: $message"
+            mirror=${release%/dists/*}
+            [[ " $DEBIAN_APT_UNREACHED " == *" $mirror "* ]] ||
+                DEBIAN_APT_UNREACHED+=${DEBIAN_APT_UNREACHED:+ }$mirror
+            ;;
+        *)
+            debian_apt_log "$release answered with an error: $message"
+            answered_badly=1
+            ;;
+        esac
+    done
+    if [ "$answered_badly" -eq 0 ] && [ -n "$DEBIAN_APT_UNREACHED" ]; then
         return "$DEBIAN_APT_UNREACHABLE"
     fi
     return 1
@@ -167,7 +200,7 @@ debian_apt() { # SUITE ARCH APT-GET-ARGUMENT...
     ) || status=$?
     cat "$log" >&2
     rm -f "$log"
-    return "$status"
+    [ "$status" -eq 0 ] || debian_apt_failure "$1" "$2"
 }
 
 debian_apt_update() { # SUITE ARCH
@@ -185,8 +218,10 @@ debian_apt_update() { # SUITE ARCH
     ) || status=$?
     if [ "$status" -ne 0 ]; then
         grep -E '^(Err|E|W):|^  ' "$log" >&2 || true
+        status=0
+        debian_apt_failure "$suite" "$arch" || status=$?
         if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
-            debian_apt_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached for $suite $arch"
+            debian_apt_log "no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) for $suite $arch"
         else
             debian_apt_log "apt-get update of $suite $arch failed"
         fi
@@ -209,11 +244,12 @@ debian_apt_uris() { # SUITE ARCH PACKAGE...
         debian_apt_run "$log" "$suite" "$arch" -qq install --print-uris -y \
             -o Dir::Cache::archives="$dir/empty" -- "$@"
     ) || status=$?
+    # It reads the lists alone: no mirror to blame.
     if [ "$status" -ne 0 ]; then
         cat "$log" >&2
         debian_apt_log "cannot resolve $* for $suite $arch"
         rm -f "$log"
-        return "$status"
+        return 1
     fi
     grep "^'" "$log" | LC_ALL=C sort -k2,2
     rm -f "$log"
@@ -235,9 +271,9 @@ debian_apt_download() { # SUITE ARCH PACKAGE...
     debian_apt "$suite" "$arch" -y install --download-only -- "${@:3}" >/dev/null 2>"$dir/download.log" ||
         status=$?
     if [ "$status" -ne 0 ]; then
-        grep -E '^(Err|E|W):|^  ' "$dir/download.log" >&2 || true
+        grep -E '^(Err|E|W|debian-apt):|^  ' "$dir/download.log" >&2 || true
         if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
-            debian_apt_log "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached to download for $suite $arch"
+            debian_apt_log "no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) to download for $suite $arch"
         else
             debian_apt_log "downloading for $suite $arch failed (log: $dir/download.log)"
         fi
