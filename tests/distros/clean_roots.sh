@@ -7,7 +7,7 @@
 # Makes, or finds cached, the clean root of SUITE for ARCH that distro_run.sh
 # starts a row from. It needs no release file, so it runs while the release
 # is built: cold, a foreign root takes minutes under qemu. 77 (a skip) only
-# when the mirror cannot be reached and nothing is cached.
+# when the mirror cannot be reached and nothing is cached; under CI, a failure.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "FAIL: usage: $0 SUITE ARCH"; exit 1; }
 suite=$1 arch=$2
@@ -15,6 +15,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "FAIL: mmdebstrap makes the roots as root"
     exit 1
 fi
+source "$(dirname "$0")/../support/common.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/scripts/lib/deps.sh"
 source "$top/scripts/lib/sdl2.sh"
@@ -24,12 +25,6 @@ status=0
 debian_root_tarball "$suite" "$arch" || status=$?
 case $status in
 0) echo "$suite $arch: $DEBIAN_ROOT_TARBALL" ;;
-77)
-    echo "SKIP: $suite $arch: the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no root is cached"
-    exit 77
-    ;;
-*)
-    echo "FAIL: $suite $arch: no clean root (the cause above)"
-    exit 1
-    ;;
+77) skip "$suite $arch: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) and no root is cached" ;;
+*) fail "$suite $arch: no clean root (the cause above)" ;;
 esac

@@ -28,8 +28,9 @@
 # It says which SDL ran, how long the user's install took and how many
 # packages it brought. With the mirror out of reach it takes the newest
 # cached roots and says so, and with none exits 77 (CTest's skip), the cause
-# on one line; any other fault (not root, a mirror that answers with an
-# error, the package, the program) fails it. Everything it starts lives in a
+# on one line, or under CI fails with it; any other fault (not root, a mirror
+# that answers with an error, the package, the program, a group of
+# DISTRO_TESTS that runs no test) fails it. Everything it starts lives in a
 # PID namespace of its own, which ends with it, whichever way it ends.
 set -euo pipefail
 usage="usage: $0 SUITE ARCH x11|x11+wayland recommends|no-recommends DEB DISTRO_TESTS"
@@ -73,17 +74,11 @@ esac
 [ -f "$deb" ] || fail "$deb: no such file (bash scripts/release.sh makes it)"
 row="$suite $arch"
 
-# The cause of a skip or a failure, on one line of standard output.
-skip() {
-    echo "SKIP: $row: $*"
-    exit 77
-}
-
 # Sets tarball to a clean root's; 77 goes up as the skip.
 clean_root() { # ARCH
     local status=0
     debian_root_tarball "$suite" "$1" || status=$?
-    [ "$status" -ne 77 ] || skip "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $1 root is cached"
+    [ "$status" -ne 77 ] || skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) and no $suite $1 root is cached"
     [ "$status" -eq 0 ] || fail "$row: no clean $suite $1 root (the cause above)"
     tarball=$DEBIAN_ROOT_TARBALL
 }
@@ -99,8 +94,8 @@ clean_root "$arch"
 kind=$suite-$arch-$deb_package-$recommends
 if [ "$DEBIAN_ROOT_KEY" = offline ]; then
     cached=$(debian_root_newest "$kind")
-    [ -n "$cached" ] || skip "the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $suite $arch root with $deb_package's Depends is cached"
-    echo "$row: the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached: the root cached $(date -ur "$cached" '+%F %H:%M') UTC is used"
+    [ -n "$cached" ] || skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) and no $suite $arch root with $deb_package's Depends is cached"
+    echo "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED): the root cached $(date -ur "$cached" '+%F %H:%M') UTC is used"
 else
     resolve_recommends=0
     [ "$recommends" = no-recommends ] || resolve_recommends=1
@@ -167,16 +162,26 @@ echo "$row: $(debian_root_sdl_version "$root")"
 [ "$displays" = x11 ] ||
     echo "$row: this machine's $(dpkg-query -W -f '${Package} ${Version}' weston) beside it"
 
-# The groups run side by side: each mostly waits on the animation.
+# The groups run side by side: each mostly waits on the animation. A group
+# counts by its report, which must show a test run: a group renamed or gone
+# selects none, and GoogleTest passes that.
 groups=(DistroWindowTest DistroHeadlessTest)
 [ "$displays" = x11 ] || groups+=(DistroWaylandTest)
 for group in "${groups[@]}"; do
-    VELMORA6_DISTRO_ROOT=$root "$tests" --gtest_filter="$group.*" >"$scratch/$group.log" 2>&1 &
+    VELMORA6_DISTRO_ROOT=$root "$tests" --gtest_filter="$group.*" --gtest_output="xml:$scratch/$group.xml" \
+        >"$scratch/$group.log" 2>&1 &
     pids+=($!)
 done
 status=0
 for i in "${!groups[@]}"; do
+    group=${groups[$i]}
     wait "${pids[$i]}" || status=1
-    cat "$scratch/${groups[$i]}.log"
+    cat "$scratch/$group.log"
+    if report=$(gtest_report "$scratch/$group.xml"); then
+        echo "$row: $group: $report"
+    else
+        echo "FAIL: $row: $group: $report"
+        status=1
+    fi
 done
 exit "$status"

@@ -2,18 +2,60 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Sourced by the release checks: failure reporting, a scratch directory that
-# goes away on exit, `cmake --install` into a fresh prefix, a desktop entry
-# checked as a desktop checks it, the Debian package made by CPack, and a
-# released package unpacked.
+# Sourced by the script tests: failure reporting, skips, a scratch directory
+# that goes away on exit, `cmake --install` into a fresh prefix, a desktop
+# entry checked as a desktop checks it, the Debian package made by CPack, and
+# a released package unpacked.
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
+# CI services set CI (to true, or to their name); unset, empty, 0, false, no
+# or off is a run of one's own. Read when the test runs: a tree configured
+# once may be run both ways.
+under_ci() {
+    local ci=${CI:-}
+    case ${ci,,} in "" | 0 | false | no | off) return 1 ;; esac
+}
+
+# A test that cannot run for want of what it needs (the Debian mirror, with
+# nothing cached) exits 77, CTest's skip (SKIP_RETURN_CODE 77), the cause on
+# one line; under CI, where every test must run, it fails with that cause.
+skip() { # CAUSE
+    under_ci && fail "$* (no test may skip under CI=$CI)"
+    echo "SKIP: $*"
+    exit 77
+}
+
 need_tool() { # TOOL PACKAGE
     command -v "$1" >/dev/null 2>&1 || fail "$1 not found: install the Debian package $2"
+}
+
+# Reads the report of a GoogleTest run (--gtest_output=xml:FILE) and prints
+# how many tests ran; fails, saying why, unless one ran at least and none
+# failed. A filter that selects no test runs none, and GoogleTest passes that.
+gtest_report() { # XML
+    [ -s "$1" ] || { echo "no report in $1: the test program ended before it wrote one"; return 1; }
+    python3 - "$1" <<'EOF'
+import sys
+import xml.etree.ElementTree as ElementTree
+
+report = ElementTree.parse(sys.argv[1]).getroot()
+cases = list(report.iter("testcase"))
+ran = [c for c in cases if c.get("status") == "run" and c.get("result", "completed") == "completed"]
+failed = [c.get("classname") + "." + c.get("name") for c in cases
+          if c.find("failure") is not None or c.find("error") is not None]
+failures = int(report.get("failures", "0")) + int(report.get("errors", "0"))
+if failed or failures:
+    print(f"{max(len(failed), failures)} failed of {len(ran)} run: {', '.join(failed)}")
+    sys.exit(1)
+if not ran:
+    print(f"no test ran, of {len(cases)} in the report")
+    sys.exit(1)
+print(f"tests run: {len(ran)}, none failed")
+EOF
 }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora6-release.XXXXXX")
