@@ -22,6 +22,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 using namespace e2e;
@@ -50,6 +52,27 @@ void Record(const std::string& what, const std::string& err)
 {
     std::cout << "[ stderr   ] " << what << ": " << (err.empty() ? "(nothing)" : "\n" + err)
               << "\n";
+}
+
+// Standard error less what the root's own libraries say there as the
+// program starts under Weston: libdecor, given no plugin (below), says so in
+// two lines, and Mesa, finding no GPU, which of its drivers failed, in lines
+// of its own tag. What is left is the program's or a library's failure, and
+// a clean end has none.
+std::string WithoutLibraryNotes(const std::string& err)
+{
+    static const std::set<std::string> kLibdecor = {
+        "Couldn't open plugin directory: No such file or directory",
+        "No plugins found, falling back on no decorations"};
+    std::istringstream lines(err);
+    std::string line;
+    std::string rest;
+    while (std::getline(lines, line)) {
+        // "MESA:", "MESA-EGL:", "MESA-LOADER:".
+        if (!kLibdecor.count(line) && line.rfind("MESA", 0) != 0)
+            rest += line + "\n";
+    }
+    return rest;
 }
 
 class DistroWindowTest : public ProgramWindowTest {};
@@ -197,6 +220,7 @@ TEST_F(DistroWaylandTest, GoldenFigureInTheCompositorsPictureThenSigtermEndsClea
     ASSERT_TRUE(run.Process().Wait(kExitTimeout)) << "still running after SIGTERM";
     EXPECT_EQ(Describe(run.Process().Status()), "exited with 0");
     EXPECT_EQ(run.Stdout(), "");
+    EXPECT_EQ(WithoutLibraryNotes(run.Stderr()), "") << "all of standard error:\n" << run.Stderr();
     Record("the program under Wayland", run.Stderr());
 }
 
