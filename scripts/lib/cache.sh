@@ -65,9 +65,9 @@ debian_root_offline() { # TAG KIND WHAT
     local tarball
     tarball=$(debian_root_newest "$2")
     if [ -z "$tarball" ]; then
-        echo "$1: the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached and no $3 is cached" >&2
+        echo "$1: no answer from the Debian mirror (${DEBIAN_APT_UNREACHED:-$DEBIAN_APT_MIRROR}) and no $3 is cached" >&2
         return 1
     fi
-    echo "$1: the Debian mirror ($DEBIAN_APT_MIRROR) cannot be reached: using the cached $3 of $(date -ur "$tarball" '+%F %H:%M') UTC (${tarball##*/})" >&2
+    echo "$1: no answer from the Debian mirror (${DEBIAN_APT_UNREACHED:-$DEBIAN_APT_MIRROR}): using the cached $3 of $(date -ur "$tarball" '+%F %H:%M') UTC (${tarball##*/})" >&2
     echo "$tarball"
 }
