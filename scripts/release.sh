@@ -90,10 +90,15 @@ src=$work/$name
 # The browser program first, beside the others: SDL's configure for it, when
 # not cached, runs one compiler check after another for minutes on one core.
 echo "== browser program (beside the others; its log: $work/web.log)"
-# A process group of its own, which the trap ends whole if this script stops first.
-setsid bash "$src/scripts/build-web.sh" >"$work/web.log" 2>&1 &
+# A session of its own, which the trap ends whole if this script stops first.
+# Killed outright, this script runs no trap, and the session would live on:
+# its leader takes SIGTERM when this script dies (--pdeathsig), whatever
+# kills it, and then ends the session.
+# shellcheck disable=SC2016 # the leader's own shell expands them
+setsid setpriv --pdeathsig TERM bash -c 'trap "kill -KILL -- -\$\$" TERM; bash "$0" & wait $!' \
+    "$src/scripts/build-web.sh" >"$work/web.log" 2>&1 &
 web=$!
-trap 'kill -- -"$web" 2>/dev/null || true' EXIT
+trap 'kill -KILL -- -"$web" 2>/dev/null || true' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 

@@ -13,33 +13,80 @@
 # part of it with what that part needs.
 #
 # Every process it starts ends with it, whether it passes, fails or is
-# stopped (SIGINT, SIGTERM): as root it runs in a PID namespace of its own,
-# which the kernel empties when the command ends.
+# stopped (SIGINT, SIGTERM): after the packages phase it runs again in a PID
+# namespace of its own, which the kernel empties when the command ends (as an
+# ordinary user, in a user namespace too, where the machine allows one). And
+# the machine's binfmt_misc, where the tests register qemu, is put back as the
+# packages phase left it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ "$(id -u)" -eq 0 ] && [ -z "${VELMORA6_TEST_NAMESPACE:-}" ] && command -v unshare >/dev/null; then
-    # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes the
-    # namespace's first process along (--kill-child), and the kernel every
-    # other process in the namespace with it.
-    VELMORA6_TEST_NAMESPACE=1 unshare --pid --fork --kill-child --mount-proc bash "$0" "$@" &
-    namespace=$!
-    trap 'kill -KILL "$namespace" 2>/dev/null; exit 130' INT
-    trap 'kill -KILL "$namespace" 2>/dev/null; exit 143' TERM
-    status=0
-    wait "$namespace" || status=$?
-    exit "$status"
-fi
-# Elsewhere (not root), what is left of this script's process group at the end.
-[ -n "${VELMORA6_TEST_NAMESPACE:-}" ] || trap 'trap - EXIT; kill -- -$$ 2>/dev/null || true' EXIT INT TERM
-
 source scripts/lib/deps.sh
-# Marks where each phase starts, in seconds from the script's own start.
+# Marks where each phase starts, in seconds from the command's own start.
 phase() {
     echo "== $* (at $SECONDS s)"
 }
-phase packages
-install_test_packages
+
+if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
+    phase packages
+    install_test_packages
+    binfmt_state=
+    if [ "$(id -u)" -eq 0 ]; then
+        source scripts/lib/binfmt.sh
+        binfmt_state=$(mktemp)
+        binfmt_record >"$binfmt_state"
+    fi
+    put_back_binfmt() {
+        [ -n "$binfmt_state" ] || return 0
+        binfmt_restore "$binfmt_state" || echo "binfmt_misc is not as the packages phase left it (above)" >&2
+        rm -f "$binfmt_state"
+    }
+    namespace=(unshare --pid --fork --kill-child --mount-proc)
+    [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "${namespace[@]:1}")
+    if "${namespace[@]}" true 2>/dev/null; then
+        inside=
+        firsts=()
+        # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes
+        # the namespace's first process along (--kill-child), and the kernel
+        # every other process in the namespace with it. The first process
+        # exits once they all have, and only then is binfmt_misc put back.
+        # shellcheck disable=SC2317 # the EXIT trap's
+        end_namespace() {
+            kill -KILL "$inside" 2>/dev/null || true
+            wait "$inside" 2>/dev/null || true
+            local first
+            for first in "${firsts[@]}"; do
+                while [ -e "/proc/$first" ] && ! grep -q '^State:[[:space:]]*[ZX]' "/proc/$first/status" 2>/dev/null; do
+                    sleep 0.1
+                done
+            done
+            put_back_binfmt
+        }
+        trap 'trap - EXIT; end_namespace' EXIT
+        trap 'exit 130' INT
+        trap 'exit 143' TERM
+        VELMORA6_TEST_NAMESPACE=1 VELMORA6_TEST_SECONDS=$SECONDS "${namespace[@]}" bash "$0" "$@" &
+        inside=$!
+        # unshare's child, the namespace's first process, is forked at once.
+        children=/proc/$inside/task/$inside/children
+        while [ ${#firsts[@]} -eq 0 ] && [ -r "$children" ]; do
+            read -ra firsts 2>/dev/null <"$children" || true
+        done
+        status=0
+        wait "$inside" || status=$?
+        exit "$status"
+    fi
+    # No namespace for this user here: what is left of the command's process
+    # group at the end.
+    echo "No PID namespace for $(id -un) here: the processes of this command's process group end with it"
+    # shellcheck disable=SC2064 # this shell's own id, now
+    trap "trap - EXIT; kill -- -$$ 2>/dev/null || true; put_back_binfmt" EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+fi
+SECONDS=${VELMORA6_TEST_SECONDS:-$SECONDS}
+# Everything is installed by now: what a later step misses fails it, named.
+export VELMORA6_NO_INSTALL=1
 
 phase lint
 bash scripts/lint.sh

@@ -25,7 +25,9 @@
 # else on the mirror does not, and a warm run only unpacks. It sets
 # DEBIAN_ROOT_KEY to the key, which a root made from this one may build its
 # own on. For a foreign ARCH it registers qemu-user-static with binfmt_misc
-# first. Returns 1 on any failure, with the cause on one line; when the
+# first (the test command takes the registration away at its end). It
+# installs nothing: a missing package fails it, named. Returns 1 on any
+# failure, with the cause on one line; when the
 # mirror cannot be connected to it takes the newest cached root of that
 # suite, arch and package list and says so on one line (DEBIAN_ROOT_KEY is
 # then "offline"), or, with none cached, says so and returns 77, which a
@@ -69,8 +71,13 @@ debian_root_enable_emulation() { # ARCH
     local qemu
     qemu=$(debian_qemu_cpu "$1") || return 1
     local binfmt=/proc/sys/fs/binfmt_misc
+    # What registers it: the test command installs it and, at its end, takes
+    # the registration away again (scripts/lib/binfmt.sh).
+    if ! command -v "qemu-$qemu-static" >/dev/null || [ ! -f "/usr/lib/binfmt.d/qemu-$qemu.conf" ]; then
+        debian_root_log "no qemu-$qemu-static to run $1 programs: install the Debian package qemu-user-static"
+        return 1
+    fi
     [ -e "$binfmt/qemu-$qemu" ] && return 0
-    install_missing qemu-user-static
     [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" ||
         { debian_root_log "cannot mount binfmt_misc to run $1 programs"; return 1; }
     [ -e "$binfmt/qemu-$qemu" ] && return 0
@@ -102,7 +109,7 @@ debian_root_scripts_hash() {
 debian_root_tarball() { # SUITE ARCH [PACKAGE...]
     local suite=$1 arch=$2
     shift 2
-    install_missing mmdebstrap ca-certificates debian-archive-keyring
+    require_packages mmdebstrap ca-certificates debian-archive-keyring || return 1
     if [ "$arch" != "$(dpkg --print-architecture)" ]; then
         debian_root_enable_emulation "$arch" || return 1
     fi

@@ -5,6 +5,30 @@
 # Sourced by the other scripts: installs the Debian/Ubuntu packages named in
 # its arguments that are missing, with sudo when not root. On other systems it
 # names what to install and stops.
+#
+# Tests install nothing: the test command installs TEST_PACKAGES before any
+# test runs, and with VELMORA6_NO_INSTALL set (CTest sets it for every script
+# test, see tests/CMakeLists.txt) install_missing fails naming what is
+# missing, as require_packages always does.
+
+# Prints the packages of its arguments that dpkg does not have installed.
+missing_packages() {
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            echo "$package"
+        fi
+    done
+}
+
+# Fails (returns 1) naming the packages of its arguments that are missing.
+require_packages() {
+    local missing
+    missing=$(missing_packages "$@" | paste -sd' ' -)
+    [ -z "$missing" ] && return 0
+    echo "FAIL: missing Debian packages: $missing (bash scripts/test.sh installs them, from TEST_PACKAGES in scripts/lib/deps.sh)" >&2
+    return 1
+}
 
 install_missing() {
     if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
@@ -12,12 +36,9 @@ install_missing() {
         echo "equivalents) and run again: $*" >&2
         exit 1
     fi
-    local missing=() package
-    for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$package")
-        fi
-    done
+    [ -z "${VELMORA6_NO_INSTALL:-}" ] || { require_packages "$@" || exit 1; return 0; }
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     as_root apt-get update
@@ -54,7 +75,7 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils desktop-file-utils lintian appstream clang
     g++-mingw-w64-x86-64-posix unzip wine wine64 chromium python3 strip-nondeterminism
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
-    libpng-dev curl ca-certificates qemu-user-static)
+    libpng-dev curl ca-certificates debian-archive-keyring qemu-user-static)
 
 # Installs TEST_PACKAGES, and npm where the machine has no npm of its own.
 install_test_packages() {

@@ -35,6 +35,10 @@
 set -euo pipefail
 usage="usage: $0 SUITE ARCH x11|x11+wayland recommends|no-recommends DEB DISTRO_TESTS"
 [ $# -eq 6 ] || { echo "FAIL: $usage"; exit 1; }
+if [ "$3" = x11+wayland ] && ! command -v weston >/dev/null; then
+    echo "FAIL: weston not found: install the Debian package weston"
+    exit 1
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "FAIL: a root is unpacked and entered with chroot, which needs root"
     exit 1
@@ -110,7 +114,6 @@ if [ -f "$cached" ]; then
 else
     debian_root_unpack "$tarball" "$root" "$suite" "$arch"
 fi
-[ "$displays" = x11 ] || install_missing weston
 
 # The throwaway root's dpkg skips its fsync calls: faster, and the same install.
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/velmora6-unsafe-io"
