@@ -27,6 +27,10 @@ struct ArmProgram {
     const char* qemu; // qemu's user emulator for the architecture
     const char* root; // a Debian root of the architecture: the program's libraries
     const char* program;
+    // In a window, SDL's software renderer drawing straight into the X
+    // window, with no OpenGL at all, instead of the renderer a desktop gives
+    // it (tests/arm/CMakeLists.txt says why).
+    bool softwareWindow;
 
     // qemu, told to look for the program's interpreter and libraries in the root.
     std::vector<std::string> Launcher() const { return {qemu, "-L", root}; }
@@ -84,8 +88,13 @@ class ArmWindowTest : public ArmWindow, public ::testing::WithParamInterface<Arm
 TEST_P(ArmWindowTest, GoldenFigureThenWindowManagerCloseEndsCleanly)
 {
     const ArmProgram& arm = GetParam().value;
-    ShowsGoldenFigureThenClosesCleanly(WindowedEnvironment(server.Display()), arm.Launcher(),
-                                       arm.program);
+    Environment environment = WindowedEnvironment(server.Display());
+    if (arm.softwareWindow) {
+        // Without the second, SDL 2 puts even the software renderer's
+        // window framebuffer on an OpenGL texture.
+        environment.Set("SDL_RENDER_DRIVER", "software").Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
+    }
+    ShowsGoldenFigureThenClosesCleanly(environment, arm.Launcher(), arm.program);
 }
 
 INSTANTIATE_TEST_SUITE_P(Architectures, ArmTest, ::testing::ValuesIn(kArmPrograms), CaseName());
