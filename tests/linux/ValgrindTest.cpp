@@ -13,16 +13,12 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <thread>
+#include <string>
 
 using namespace e2e;
 
 namespace {
 
-// The animation takes about 13 s under Memcheck alone on a two-core machine,
-// against 7.5 s without it; the quit request comes well after, so that the
-// hold phase has run for many passes by then even on a loaded machine.
-const auto kIntoHoldPhase = Scaled(45s);
 // Memcheck's leak search at the end takes seconds of its own.
 const auto kValgrindExitTimeout = Scaled(120s);
 
@@ -77,15 +73,19 @@ TEST(ValgrindTest, RunHasNoMemoryErrorAndLeavesNothingOfOurs)
     // Memcheck's own text goes to a file, so that the program's streams stay
     // its own; reachable blocks are listed too (--show-leak-kinds=all) but
     // only leaks count as errors for the exit status.
-    ProgramRun run(HeadlessEnvironment(Frames::Unsaved), {},
+    ProgramRun run(HeadlessEnvironment(), {},
                    {VELMORA6_VALGRIND, "--tool=memcheck", "--error-exitcode=1", "--leak-check=full",
                     "--show-leak-kinds=all", "--num-callers=50", "--xml=yes",
                     "--xml-file=memcheck.xml", "--log-file=memcheck.log"});
 
-    std::this_thread::sleep_for(kIntoHoldPhase);
-    ASSERT_TRUE(run.Process().Running())
-        << "ended before the quit request: " << Describe(run.Process().Status())
-        << "\nstdout: " << run.Stdout() << "\nstderr: " << run.Stderr()
+    // The quit request comes once the hold phase has presented a few frames:
+    // by then every part of the program's loop has run under Memcheck.
+    const bool held = run.WaitForFrame(kLastHoldFrame);
+    ASSERT_TRUE(held && run.Process().Running())
+        << (held ? "ended before the quit request: " + Describe(run.Process().Status())
+                 : "frame " + std::to_string(kLastHoldFrame) + " never came")
+        << "; " << run.FrameCount() << " frames in " << Seconds(run.Process().Elapsed())
+        << " s\nstdout: " << run.Stdout() << "\nstderr: " << run.Stderr()
         << "\nValgrind: " << run.Read("memcheck.log");
     run.Process().Signal(SIGTERM);
     const Clock::duration requestedAt = run.Process().Elapsed();
