@@ -58,7 +58,8 @@
 # package, a download that failed from a mirror that answers), said on
 # standard error. Everything apt says goes to standard error.
 
-DEBIAN_APT_CACHE=${VELMORA6_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora6}
+source "$(dirname "${BASH_SOURCE[0]}")/cache.sh"
+DEBIAN_APT_CACHE=$VELMORA6_CACHE
 DEBIAN_APT_MIRROR=${VELMORA6_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 DEBIAN_APT_SECURITY_MIRROR=${VELMORA6_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 DEBIAN_APT_KEYRING=${DEBIAN_APT_KEYRING:-/usr/share/keyrings/debian-archive-keyring.gpg}
