@@ -36,24 +36,27 @@ namespace {
 using namespace e2e;
 using Clock = std::chrono::steady_clock;
 
-// How many frames the one window that saved frames in `folder` saved,
-// numbered from 1 without a gap, and that window's file name head; -1 after
-// saying why there is no one window. None saved yet is 0 frames.
-int FramesSaved(const std::string& folder, std::string& window)
+// How many frames `window` saved in `folder`, numbered from 1 without a gap,
+// when it is known to have saved `known` of them.
+int FramesOf(const std::string& folder, const std::string& window, int known = 0)
+{
+    while (std::filesystem::exists(folder + "/" + frame_files::FrameName(window, known + 1)))
+        ++known;
+    return known;
+}
+
+// The file name head of the one window that saved frames in `folder`, "" when
+// none has yet; false after saying why there is no one window.
+bool OneWindow(const std::string& folder, std::string& window)
 {
     const std::vector<std::string> windows = frame_files::WindowsIn(folder);
     if (windows.size() > 1) {
         std::fprintf(stderr, "%s holds frames of %zu windows, expected 1\n", folder.c_str(),
                      windows.size());
-        return -1;
+        return false;
     }
-    if (windows.empty())
-        return 0;
-    window = windows[0];
-    int count = 0;
-    while (std::filesystem::exists(folder + "/" + frame_files::FrameName(window, count + 1)))
-        ++count;
-    return count;
+    window = windows.empty() ? "" : windows[0];
+    return true;
 }
 
 // Not kill(pid, 0): a child that has exited but is not reaped yet still
@@ -74,9 +77,9 @@ int WaitForHoldPhase(const std::string& pid, const std::string& folder)
     int saved = 0;
     Clock::time_point progress = Clock::now();
     for (;;) {
-        const int count = FramesSaved(folder, window);
-        if (count < 0)
+        if (window.empty() && !OneWindow(folder, window))
             return 1;
+        const int count = window.empty() ? 0 : FramesOf(folder, window, saved);
         if (count >= kLastHoldFrame)
             return 0;
         if (count > saved) {
@@ -98,9 +101,9 @@ int WaitForHoldPhase(const std::string& pid, const std::string& folder)
 int CheckFrames(const std::string& folder)
 {
     std::string window;
-    const int count = FramesSaved(folder, window);
-    if (count < 0)
+    if (!OneWindow(folder, window))
         return 2;
+    const int count = window.empty() ? 0 : FramesOf(folder, window);
     if (count < kLastHoldFrame) {
         std::fprintf(stderr, "%d frames saved, expected %d or more\n", count, kLastHoldFrame);
         return 1;

@@ -127,10 +127,21 @@ function recordPresents() {
     new Promise((resolve) => {
       readBack = resolve;
     });
-  const read = (gl) => {
+  // Every present is read back, into one buffer kept from one to the next.
+  let data = new Uint8Array(0);
+  const readPixels = (gl) => {
     const [width, height] = [gl.drawingBufferWidth, gl.drawingBufferHeight];
-    const data = new Uint8Array(4 * width * height);
+    if (data.length !== 4 * width * height) data = new Uint8Array(4 * width * height);
     gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, data);
+    return [width, height];
+  };
+  const countWhites = () => {
+    let white = 0;
+    for (let i = 0; i < data.length; i += 4)
+      white += data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255;
+    return white;
+  };
+  const letters = (width, height) => {
     const rows = [];
     for (let y = height - 1; y >= 0; --y) {
       let row = "";
@@ -150,22 +161,10 @@ function recordPresents() {
       }
       presents.push(performance.now());
       const result = original.apply(this, args);
-      const data = new Uint8Array(4 * this.drawingBufferWidth * this.drawingBufferHeight);
-      this.readPixels(
-        0,
-        0,
-        this.drawingBufferWidth,
-        this.drawingBufferHeight,
-        this.RGBA,
-        this.UNSIGNED_BYTE,
-        data,
-      );
-      let white = 0;
-      for (let i = 0; i < data.length; i += 4)
-        white += data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255;
-      whites.push(white);
+      const [width, height] = readPixels(this);
+      whites.push(countWhites());
       if (readBack) {
-        readBack(read(this));
+        readBack(letters(width, height));
         readBack = null;
       }
       return result;
