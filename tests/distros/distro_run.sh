@@ -97,9 +97,8 @@ mapfile -t needed < <(printf '%s\n' "$needs" | sed 's/^[A-Za-z]*: *//' | tr ',' 
 clean_root "$arch"
 kind=$suite-$arch-$deb_package-$recommends
 if [ "$DEBIAN_ROOT_KEY" = offline ]; then
-    cached=$(debian_root_newest "$kind")
-    [ -n "$cached" ] || skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) and no $suite $arch root with $deb_package's Depends is cached"
-    echo "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED): the root cached $(date -ur "$cached" '+%F %H:%M') UTC is used"
+    cached=$(debian_root_offline "$row" "$kind" "$suite $arch root with $deb_package's Depends") ||
+        skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) and no $suite $arch root with $deb_package's Depends is cached"
 else
     resolve_recommends=0
     [ "$recommends" = no-recommends ] || resolve_recommends=1
