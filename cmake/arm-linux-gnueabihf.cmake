@@ -3,7 +3,14 @@
 
 # 32-bit ARM Linux with hardware floating point (Debian's armhf: ARMv7, the
 # older Raspberry Pi boards' 32-bit systems), cross-built with
-# g++-arm-linux-gnueabihf.
+# g++-arm-linux-gnueabihf, for the processor of armhf-cpu.cmake: stated,
+# rather than left to the compiler's defaults, so that the package's claim is
+# this file's.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(velmora6_debian_arch armhf)
+include(${CMAKE_CURRENT_LIST_DIR}/armhf-cpu.cmake)
+set(velmora6_cpu_flags "-march=${VELMORA6_ARMHF_MARCH} -mfpu=${VELMORA6_ARMHF_MFPU} -mfloat-abi=hard")
+set(CMAKE_C_FLAGS_INIT ${velmora6_cpu_flags})
+set(CMAKE_CXX_FLAGS_INIT ${velmora6_cpu_flags})
+set(velmora6_qemu_cpu ${VELMORA6_ARMHF_QEMU_CPU})
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

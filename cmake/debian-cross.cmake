@@ -37,4 +37,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# velmora6_qemu_cpu, where the toolchain file sets it, is the qemu model of
+# the processor built for, so that an instruction beyond it faults.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${velmora6_qemu} -L ${CMAKE_SYSROOT})
+if(velmora6_qemu_cpu)
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${velmora6_qemu_cpu})
+endif()

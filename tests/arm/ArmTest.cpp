@@ -7,14 +7,21 @@
 // with a window manager's close, and the failure line. Emulation is several
 // times slower than the machine itself; CTest hands these tests a timeout
 // scale that says so (tests/arm/CMakeLists.txt).
+#include "ChildProcess.h"
 #include "HeadlessRun.h"
 #include "PictureAssertions.h"
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
+#include "TempDir.h"
+#include "Timeout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +32,9 @@ namespace {
 
 struct ArmProgram {
     const char* qemu; // qemu's user emulator for the architecture
+    // The model of the processor the package is built for (empty: qemu's
+    // default), so that an instruction beyond it faults.
+    const char* cpu;
     const char* root; // a Debian root of the architecture: the program's libraries
     const char* program;
     // In a window, SDL's software renderer drawing straight into the X
@@ -33,7 +43,14 @@ struct ArmProgram {
     bool softwareWindow;
 
     // qemu, told to look for the program's interpreter and libraries in the root.
-    std::vector<std::string> Launcher() const { return {qemu, "-L", root}; }
+    std::vector<std::string> Launcher() const
+    {
+        std::vector<std::string> launcher{qemu, "-L", root};
+        if (*cpu != '\0') {
+            launcher.insert(launcher.end(), {"-cpu", cpu});
+        }
+        return launcher;
+    }
 };
 using ArmCase = Named<ArmProgram>;
 
@@ -96,6 +113,44 @@ TEST_P(ArmWindowTest, GoldenFigureThenWindowManagerCloseEndsCleanly)
     }
     ShowsGoldenFigureThenClosesCleanly(environment, arm.Launcher(), arm.program);
 }
+
+// The launcher of the armhf tests above applies its processor's model: a
+// probe's instruction beyond that processor (ARMv8's CRC32, NEON) runs on
+// qemu's default model and dies of SIGILL on the launcher's.
+class ArmhfCpuModelTest : public ::testing::TestWithParam<const char*> {
+protected:
+    static ExitStatus Probe(std::vector<std::string> launcher)
+    {
+        const TempDir workDir; // where qemu may leave a core
+        launcher.insert(launcher.end(), {VELMORA6_ARMV8_PROBE, GetParam()});
+        ChildProcess::Options options;
+        options.program = launcher.front();
+        options.args.assign(launcher.begin() + 1, launcher.end());
+        options.workDir = workDir.Path();
+        ChildProcess probe(options);
+        EXPECT_TRUE(probe.Wait(Scaled(30s))) << "the probe still runs";
+        return probe.Status();
+    }
+};
+
+TEST_P(ArmhfCpuModelTest, InstructionRunsOnQemuDefaultAndFaultsOnTheModel)
+{
+    const auto armhf =
+        std::find_if(std::begin(kArmPrograms), std::end(kArmPrograms),
+                     [](const ArmCase& c) { return std::string(c.name) == "armhf"; });
+    ASSERT_NE(armhf, std::end(kArmPrograms));
+    ASSERT_STRNE(armhf->value.cpu, "");
+    const ExitStatus onDefault = Probe({armhf->value.qemu, "-L", armhf->value.root});
+    EXPECT_TRUE(onDefault.exited && onDefault.code == 0) << Describe(onDefault);
+    const ExitStatus onModel = Probe(armhf->value.Launcher());
+    EXPECT_TRUE(!onModel.exited && onModel.signal == SIGILL)
+        << Describe(onModel) << " on -cpu " << armhf->value.cpu;
+}
+
+INSTANTIATE_TEST_SUITE_P(Instructions, ArmhfCpuModelTest, ::testing::Values("crc32b", "neon"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Architectures, ArmTest, ::testing::ValuesIn(kArmPrograms), CaseName());
 INSTANTIATE_TEST_SUITE_P(Architectures, ArmWindowTest, ::testing::ValuesIn(kArmPrograms),
