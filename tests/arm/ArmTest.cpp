@@ -144,7 +144,7 @@ TEST_P(ArmhfCpuModelTest, InstructionRunsOnQemuDefaultAndFaultsOnTheModel)
     EXPECT_TRUE(onDefault.exited && onDefault.code == 0) << Describe(onDefault);
     const ExitStatus onModel = Probe(armhf->value.Launcher());
     EXPECT_TRUE(!onModel.exited && onModel.signal == SIGILL)
-        << Describe(onModel) << " on -cpu " << armhf->value.cpu;
+        << Describe(onModel) << " under the armhf launcher, its model " << armhf->value.cpu;
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, ArmhfCpuModelTest, ::testing::Values("crc32b", "neon"),
