@@ -5,7 +5,7 @@
 # Usage: wine_prefix.sh WINE WINESERVER TEMPLATES NAME=VALUE... [-- PROGRAM [ARGUMENT...]]
 # Makes the Wine prefix that the Windows tests run in, unless a complete one
 # is there already. The NAME=VALUE pairs are the tests' Wine environment
-# (tests/CMakeLists.txt), WINEPREFIX among them: a prefix of the build
+# (tests/windows/wine.cmake), WINEPREFIX among them: a prefix of the build
 # tree's own, so that `wineserver -k` or `taskkill` in one tree's tests never
 # reaches another's programs. It is a copy of a template in the folder
 # TEMPLATES, one per way of making it (Wine's version, the environment given
@@ -67,7 +67,7 @@ fi
 # nothing, as a server that had just been found running could quit under
 # it. So the server stays 60 s after its last program, longer than any pause
 # between one tree's tests, and the tests' last step ends it
-# (windows.wine_server_stop in tests/CMakeLists.txt).
+# (windows.wine_server_stop in tests/windows/wine.cmake).
 if [ $# -gt 0 ] && "$wineserver" -p60 </dev/null >/dev/null 2>&1 {lock}>&-; then
     "$wine" cmd /c exit </dev/null >/dev/null 2>&1 {lock}>&- || true
 fi
