@@ -23,19 +23,13 @@ function(velmora6_gzip file)
     VERBATIM)
 endfunction()
 
-# One version everywhere: the newest entry of CHANGELOG.md must be this
-# project's version, and its date is the release date the manual page, the
-# metadata and the Debian changelog give.
+# One version everywhere: the newest release entry of CHANGELOG.md must be
+# this project's version, and its date is the release date the manual page,
+# the metadata and the Debian changelog give.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${velmora6_packaging}/description.txt)
-file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md velmora6_releases REGEX "^## " ENCODING UTF-8)
-list(GET velmora6_releases 0 velmora6_newest)
-if(NOT velmora6_newest MATCHES "^## \\[([^] ]+)\\] - ([0-9]+-[0-9]+-[0-9]+)$"
-   OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "CHANGELOG.md's newest entry is \"${velmora6_newest}\", "
-    "not \"## [${PROJECT_VERSION}] - YYYY-MM-DD\": give the release its entry there")
-endif()
-set(VELMORA6_RELEASE_DATE ${CMAKE_MATCH_2})
+include(${PROJECT_SOURCE_DIR}/scripts/lib/changelog-entry.cmake)
+velmora6_changelog_entry(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION} VELMORA6_RELEASE_DATE)
 
 # The package's extended description; CPack puts the summary line above it.
 file(READ ${velmora6_packaging}/description.txt velmora6_description)

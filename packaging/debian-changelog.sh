@@ -8,7 +8,9 @@
 # per "## [VERSION] - YYYY-MM-DD" heading (Keep a Changelog's), newest first
 # as in the file, each list item or paragraph of it one "*" item rewrapped to
 # 78 columns, its "### Added"-style headings dropped, signed by MAINTAINER at
-# midnight UTC of the release date.
+# midnight UTC of the release date. What is no release is left out: the
+# "## [Unreleased]" section that may head the file, and the link definitions
+# ("[1.0.0]: URL") that make the headings links.
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: $0 CHANGELOG.md PACKAGE MAINTAINER OUTPUT" >&2; exit 2; }
 
@@ -33,10 +35,12 @@ function flush_entry() {
     if (version != "")
         print "\n -- " maintainer "  " date
 }
+$0 == "## [Unreleased]" && version == "" && !unreleased { unreleased = 1; next }
 /^## / {
     flush_entry()
     if (NF != 4 || $2 !~ /^\[.+\]$/ || $3 != "-" || $4 !~ /^[0-9]+-[0-9]+-[0-9]+$/) {
         print FILENAME ":" FNR ": not \"## [VERSION] - YYYY-MM-DD\": " $0 > "/dev/stderr"
+        failed = 1
         exit 1
     }
     if (version != "")
@@ -49,9 +53,18 @@ function flush_entry() {
     next
 }
 version == "" { next }
+/^\[[^]]+\]: / { next }
 /^### / { flush_item(); next }
 /^- / { flush_item(); item = substr($0, 3); next }
 /^[[:space:]]*$/ { flush_item(); next }
 { sub(/^[[:space:]]+/, ""); item = (item == "" ? $0 : item " " $0) }
-END { flush_entry() }
+END {
+    if (failed)
+        exit 1
+    flush_entry()
+    if (version == "") {
+        print FILENAME ": no \"## [VERSION] - YYYY-MM-DD\" entry" > "/dev/stderr"
+        exit 1
+    }
+}
 ' "$1" >"$4"
