@@ -1,8 +1,9 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# 32-bit ARM Linux with hardware floating point (Debian's armhf: ARMv7, the
-# older Raspberry Pi boards' 32-bit systems), cross-built with
+# 32-bit ARM Linux with hardware floating point (Debian's armhf: ARMv7, so
+# the Raspberry Pi 2 and later on a 32-bit system, not the ARMv6 Pi 1 and
+# Zero; docs/README-arm.md), cross-built with
 # g++-arm-linux-gnueabihf, for the processor of armhf-cpu.cmake: stated,
 # rather than left to the compiler's defaults, so that the package's claim is
 # this file's.
