@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: bash scripts/test.sh
+# Usage: bash scripts/test.sh [--quick]
 #
 # Installs what is missing, lints, configures and builds the release tree,
 # then runs every test with one ctest: the graph in the release tree holds
@@ -18,8 +18,24 @@
 # ordinary user, in a user namespace too, where the machine allows one). And
 # the machine's binfmt_misc, where the tests register qemu, is put back as the
 # packages phase left it.
+#
+# --quick is the quick loop: it installs QUICK_PACKAGES alone, configures and
+# builds the asan tree and runs its tests (labels unit, sdl and e2e under
+# the sanitizers), in the same PID namespace. It does not lint, since the
+# linters are the full command's packages and npm's, and its lint phase says
+# so: run bash scripts/lint.sh before a commit. It registers nothing with
+# binfmt_misc, so it leaves that alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=
+case ${1:-}:$# in
+:0) ;;
+--quick:1) quick=1 ;;
+*)
+    echo "usage: bash scripts/test.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
 
 source scripts/lib/deps.sh
 # Marks where each phase starts, in seconds from the command's own start.
@@ -29,9 +45,13 @@ phase() {
 
 if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
     phase packages
-    install_test_packages
+    if [ -n "$quick" ]; then
+        install_missing "${QUICK_PACKAGES[@]}"
+    else
+        install_test_packages
+    fi
     binfmt_state=
-    if [ "$(id -u)" -eq 0 ]; then
+    if [ "$(id -u)" -eq 0 ] && [ -z "$quick" ]; then
         source scripts/lib/binfmt.sh
         binfmt_state=$(mktemp)
         binfmt_record >"$binfmt_state"
@@ -88,16 +108,23 @@ SECONDS=${VELMORA6_TEST_SECONDS:-$SECONDS}
 # Everything is installed by now: what a later step misses fails it, named.
 export VELMORA6_NO_INSTALL=1
 
-phase lint
-bash scripts/lint.sh
-
-phase build
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
-
-phase tests
+preset=release
 # The long runs and the builds of other trees mostly wait (on the program's
 # 20 ms delays, on the mirror, on emulation): twice as many tests as cores,
 # a build counting for two (its PROCESSORS).
-ctest --preset release -j "$((2 * $(nproc)))"
+jobs=$((2 * $(nproc)))
+if [ -n "$quick" ]; then
+    preset=asan jobs=$(nproc)
+    phase "lint: not run by --quick (bash scripts/lint.sh runs it)"
+else
+    phase lint
+    bash scripts/lint.sh
+fi
+
+phase build
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+
+phase tests
+ctest --preset "$preset" -j "$jobs"
 phase "all tests passed"
