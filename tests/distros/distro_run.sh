@@ -39,29 +39,7 @@ if [ "$3" = x11+wayland ] && ! command -v weston >/dev/null; then
     echo "FAIL: weston not found: install the Debian package weston"
     exit 1
 fi
-if [ "$(id -u)" -ne 0 ]; then
-    echo "FAIL: a root is unpacked and entered with chroot, which needs root"
-    exit 1
-fi
-# The script itself runs again as PID 1 of a PID namespace: when it ends, the
-# kernel kills whatever is left there, and its mounts (a fresh /proc, the
-# scratch folder) go with it. unshare ignores SIGTERM while it waits, so this
-# shell, the test's process, takes CTest's SIGTERM and kills unshare, and
-# unshare dies with this shell (--pdeathsig) when SIGKILL ends it; either
-# way --kill-child then kills PID 1.
-if [ $$ -ne 1 ]; then
-    setpriv --pdeathsig KILL unshare --pid --fork --kill-child --mount-proc -- bash "$0" "$@" &
-    namespace=$!
-    trap 'kill -KILL "$namespace" 2>/dev/null; exit 143' TERM INT HUP
-    status=0
-    wait "$namespace" || status=$?
-    exit "$status"
-fi
-source "$(dirname "$0")/../support/common.sh"
-top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/lib/deps.sh"
-source "$top/scripts/lib/sdl2.sh"
-source "$top/scripts/lib/debian-root.sh"
+source "$(dirname "$0")/root_setup.sh"
 # The roots are unpacked in memory, which a SIGKILL frees too.
 mount -t tmpfs -o mode=700 velmora6-distro "$scratch"
 pids=()
