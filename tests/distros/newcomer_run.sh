@@ -12,7 +12,10 @@
 # its window: the finished figure on this machine's Xvfb, and exit status 0
 # once the window manager closes it. Then `bash scripts/test.sh --quick`,
 # the quick loop, must pass in the same root. Both run in a new machine's
-# environment, none of this test's (CI, VELMORA6_NO_INSTALL, the cache).
+# environment, none of this test's (CI, VELMORA6_NO_INSTALL, the cache): so
+# the one skip that a chroot brings the quick loop (scripts.binfmt_restore,
+# which needs a user namespace, and a chrooted process may make none) stays
+# a skip under CI too; the quick loop's skips are listed in the output.
 #
 # Nothing that run.sh or the quick loop installs comes from a cache: the root
 # is the clean one. Only apt's downloads are kept, in the rows' folder, which
