@@ -69,7 +69,7 @@ git -C "$source_dir" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar 
 
 if [ "$DEBIAN_ROOT_KEY" = offline ]; then
     # What apt would still have to fetch, read off the cached root's lists.
-    uris=$(in_root "$root" apt-get install -qq --print-uris -y "${QUICK_PACKAGES[@]}") ||
+    uris=$(in_root "$root" apt-get install -qq --print-uris -y --no-install-recommends "${QUICK_PACKAGES[@]}") ||
         skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED), and the cached root's lists do not resolve what run.sh and the quick loop install"
     wanted=$(printf '%s\n' "$uris" | grep -c "^'" || true)
     [ "$wanted" -eq 0 ] ||
