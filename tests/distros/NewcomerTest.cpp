@@ -30,7 +30,7 @@ namespace {
 // apt and the build print as they go. This long without a new byte from
 // run.sh while no window shows, it hangs; a slow mirror or machine only
 // makes it slower.
-const Clock::duration kQuietHang = Scaled(300s);
+const Clock::duration kQuietHang = Scaled(120s);
 
 // The last lines of a file of the run's, enough to show why it failed.
 std::string Tail(const ProgramRun& run, const std::string& name)
