@@ -95,5 +95,8 @@ started=$SECONDS
 # shellcheck disable=SC2016 # expanded by the shell inside the root
 in_root "$root" sh -c 'cd "$0" && exec env -i HOME=/root PATH="$PATH" bash scripts/test.sh --quick' "$source" \
     >"$scratch/quick.log" 2>&1 || { cat "$scratch/quick.log"; fail "$row: bash scripts/test.sh --quick failed (its output above)"; }
-grep -E '^== |tests passed|\(Skipped\)$' "$scratch/quick.log"
+# Its phases, its result and its skips; and that a chroot gives it no PID
+# namespace (unshare cannot make / private there), so it ends its processes
+# by their group.
+grep -E '^== |^No PID namespace|tests passed|\(Skipped\)$' "$scratch/quick.log"
 echo "$row: bash scripts/test.sh --quick passed in $((SECONDS - started)) s; it installed $(($(packages) - before)) packages"
