@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
+# Usage: bash scripts/bench.sh [--benchmark_FLAG=VALUE...]
+#
 # Runs the line drawing benchmark and prints, per workload, the median
 # nanoseconds per pixel and the two ratios (SDL / ours, ours / store floor).
-#
-#   scripts/bench.sh [extra benchmark flags...]
+# Flags go to the benchmark.
 #
 # Builds the release preset (build/release) first; VELMORA6_BUILD_DIR picks
 # another, already configured build directory instead. The JSON is kept in

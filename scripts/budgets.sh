@@ -134,8 +134,9 @@ minutes() { echo $((($1 + 30) / 60)); }
 first="Measured on $(nproc) cores by \`scripts/budgets.sh\` on $(date -u +%Y-%m-%d): about"
 second="$(minutes "$cold") minutes on empty caches, after $(minutes "$packages") minutes installing Debian's"
 third="packages; $(minutes "$warm") minutes warm ([docs/budgets.md](docs/budgets.md))."
-awk -v first="$first" -v second="$second" -v third="$third" '
-    /^<!-- budgets:/ { print; print first; print second; print third; skip = 1; next }
+marker="<!-- budgets: written by scripts/budgets.sh, measured at $commit on $(date -u +%Y-%m-%d) -->"
+awk -v marker="$marker" -v first="$first" -v second="$second" -v third="$third" '
+    /^<!-- budgets:/ { print marker; print first; print second; print third; skip = 1; next }
     /^<!-- \/budgets -->/ { skip = 0 }
     !skip' README.md >"$scratch/README.md"
 cp "$scratch/README.md" README.md

@@ -2,6 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
+# Usage: bash scripts/build-web.sh
+#
 # Builds the browser program with Debian's Emscripten: installs what is
 # missing (and the Closure Compiler with the browser tests' npm packages),
 # builds SDL2 from Debian's source package unless it is cached, then builds

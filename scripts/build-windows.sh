@@ -2,6 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
+# Usage: bash scripts/build-windows.sh [--tests [CONFIGURE_ARGUMENT...]]
+#
 # Cross-builds the Windows program with MinGW-w64: installs what is missing,
 # builds SDL2 from Debian's source package unless it is cached, then builds
 # the release program and leaves build/windows/dist/ holding velmora6.exe and

@@ -5,7 +5,7 @@
 # Captures the finished figure from the program's real window on a private
 # Xvfb server and writes it as the end-to-end tests' golden image, a 1-bit BMP.
 #
-#   scripts/capture-figure.sh [--docs] PROGRAM
+# Usage: bash scripts/capture-figure.sh [--docs] PROGRAM
 #
 # PROGRAM is the built velmora6. With --docs it also writes the pictures the
 # README shows: docs/figure.png from the same capture, and

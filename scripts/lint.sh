@@ -2,6 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
+# Usage: bash scripts/lint.sh
+#
 # Checks the house style with the tools that define it, and fails on any
 # finding; scripts/test.sh runs it first. Installs what is missing.
 #  - clang-format (.clang-format) on the C++;

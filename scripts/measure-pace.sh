@@ -12,7 +12,7 @@
 # built the same way (bench/PresentFloor.cpp), both by the page's own record
 # of its presents, and prints their ratio.
 #
-#   scripts/measure-pace.sh [RUNS]
+# Usage: bash scripts/measure-pace.sh [RUNS]
 #
 # Needs the release build with the Windows program named, and the browser
 # build, as `bash scripts/test.sh` leaves them.

@@ -2,6 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
+# Usage: bash scripts/run.sh
+#
 # Installs what is missing, builds the release program and opens its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
