@@ -49,9 +49,10 @@ def target_text(workload, speedup, floor_ratio):
 
 
 def main():
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: ratio_table.py RESULT.json")
-    with open(sys.argv[1], encoding="utf-8") as f:
+    markdown = sys.argv[1:2] == ["--markdown"]
+    if len(sys.argv) != 2 + markdown:
+        raise SystemExit("usage: ratio_table.py [--markdown] RESULT.json")
+    with open(sys.argv[-1], encoding="utf-8") as f:
         report = json.load(f)
     ns = medians(report)
     workloads = [w for w in dict.fromkeys(w for w, _ in ns)]
@@ -73,6 +74,14 @@ def main():
                      f"{speedup:.2f}", f"{floor_ratio:.2f}",
                      *target_text(w, speedup, floor_ratio)))
 
+    if markdown:
+        # The document's form: ns per pixel, right-aligned numbers.
+        header = ("workload", "ours", "SDL", "floor", "SDL ÷ ours", "ours ÷ floor", "target", "result")
+        print("| " + " | ".join(header) + " |")
+        print("| --- | " + "---: | " * 5 + "--- | --- |")
+        for r in rows:
+            print("| " + " | ".join(r) + " |")
+        return
     widths = [max(len(r[c]) for r in rows + [header]) for c in range(len(header))]
     for r in [header] + rows:
         print("  ".join(cell.ljust(width) for cell, width in zip(r, widths)).rstrip())

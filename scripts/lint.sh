@@ -53,7 +53,7 @@ mapfile -t js < <(git ls-files '*.mjs' '*.js')
 # The documents: markdownlint's style (.markdownlint-cli2.jsonc), and every
 # link, anchor, script, preset and label they name.
 "$bin/markdownlint-cli2" >/dev/null || finding markdownlint
-mapfile -t markdown < <(git ls-files README.md CHANGELOG.md 'docs/*.md' 'bench/*.md')
+mapfile -t markdown < <(git ls-files README.md CHANGELOG.md 'docs/*.md')
 python3 scripts/lib/check_docs.py . "${markdown[@]}" || finding "the documents' links and names"
 
 shopt -s nullglob

@@ -19,7 +19,7 @@ int Sign(int v)
 // e reaches 0 or more the minor step is taken too and e -= 2L, which settles
 // exact halves towards the end point. e stays within [-2L, 2L).
 // For speed, e is kept one pixel ahead (already + 2S) and the minor step is
-// masked in rather than branched on: bench/README.md has the reasons.
+// masked in rather than branched on: docs/benchmarks.md has the reasons.
 void Walk(CColor* p, int major, int minor, int majorStep, int minorStep, CColor color)
 {
     const int twoMajor = 2 * major;
@@ -39,7 +39,7 @@ void Walk(CColor* p, int major, int minor, int majorStep, int minorStep, CColor 
 // Fills a row in memory order. Each pixel goes in through memcpy as one
 // 32-bit word, not by CColor's assignment, so that it can go out in vector
 // stores; where the build defines the macro, an AVX2 clone is picked at load
-// time. bench/README.md says why.
+// time. docs/benchmarks.md says why.
 #ifdef VELMORA6_ROW_FILL_CLONES
 __attribute__((target_clones("avx2", "default")))
 #endif
