@@ -64,15 +64,14 @@ python3 "$root/bench/ratio_table.py" "$result"
 if [[ -n $docs ]]; then
     commit=$(git rev-parse --short HEAD)
     day=$(date -u +%Y-%m-%d)
-    cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+    compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER_\(ID\|VERSION\) "\(.*\)")$/\2/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake)
     # The load at the start, as Google Benchmark read it: figures taken
     # under load are not the machine's.
-    load=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["context"]["load_avg"][0])' "$result")
+    load=$(python3 -c 'import json, sys; print(format(json.load(open(sys.argv[1]))["context"]["load_avg"][0], ".2f"))' "$result")
     {
         echo "Measured by \`bash scripts/bench.sh --docs\` on $day, commit $commit:"
-        echo "$(nproc) cores of $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), load average"
-        echo "$load at the start; $(basename "$cxx") $("$cxx" -dumpfullversion), SDL $(pkg-config --modversion sdl2),"
-        echo "Google Benchmark $(pkg-config --modversion benchmark)."
+        echo "$(nproc) cores of $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), load average $load at the start;"
+        echo "$(echo "$compiler" | paste -sd ' '), SDL $(pkg-config --modversion sdl2), Google Benchmark $(pkg-config --modversion benchmark)."
         echo "Medians of 9 repetitions, ns per pixel:"
         echo
         python3 bench/ratio_table.py --markdown "$result"
