@@ -40,6 +40,11 @@ fi
 if [[ -n "${VELMORA6_BUILD_DIR:-}" ]]; then
     build=$VELMORA6_BUILD_DIR
     cmake --build "$build" --target velmora6_bench --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
+    # A tree configured from another checkout measures that checkout's code.
+    if [[ -n $docs ]] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
+        echo "bench: --docs needs a build directory configured from $root" >&2
+        exit 2
+    fi
 else
     build=$root/build/release
     [[ -f "$build/CMakeCache.txt" ]] || cmake --preset release
