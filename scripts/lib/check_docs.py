@@ -20,7 +20,7 @@ tree at ROOT:
         ctest, a build preset after cmake --build, a configure preset after
         any other cmake, a package preset after cpack;
       - every label after -L or -LE (a word, or a regex of words joined by |)
-        is given to some test in a tests/**/CMakeLists.txt;
+        is given to some test in a tests/**/CMakeLists.txt or tests/**/*.cmake;
       - every --option given to scripts/X.sh is one that the script's
         "# Usage:" lines at its top name (an upper-case part of an option
         there, as in --benchmark_FLAG, stands for any word);
@@ -29,9 +29,9 @@ tree at ROOT:
     a label ("the `asan` preset", "labels `unit`, `sdl` and `e2e`"), as does
     every code span in a table's column headed Label or Preset;
   - every VELMORA6_ name is defined by the build (option(), set(... CACHE),
-    a compile definition, in a CMakeLists.txt or cmake/*.cmake) or read from
-    the environment by the tree's code ($NAME or ${NAME in a script,
-    ENV{NAME}, getenv("NAME"), process.env.NAME);
+    a compile definition, in a CMakeLists.txt, cmake/*.cmake or
+    tests/**/*.cmake) or read from the environment by the tree's code
+    ($NAME or ${NAME in a script, ENV{NAME}, getenv("NAME"), process.env.NAME);
   - every "commit HEX" names a commit of ROOT's history;
   - a block between <!-- NAME: written by SOURCE, HOW --> and <!-- /NAME -->
     says how it can be trusted: HOW is either "measured at COMMIT on
@@ -143,7 +143,7 @@ def tree_files(root, *patterns):
 
 def known_labels(root):
     labels = set()
-    for cmake in tree_files(root, "tests/*CMakeLists.txt"):
+    for cmake in tree_files(root, "tests/*CMakeLists.txt", "tests/*.cmake"):
         # Comments and messages talk about labels; calls give them.
         code = re.sub(r"(?m)^\s*(#|message\().*$", "", cmake.read_text(encoding="utf-8"))
         for match in CMAKE_LABEL.finditer(code):
@@ -175,7 +175,7 @@ def ignored_entries(root):
 
 def defined_names(root):
     names = set()
-    for path in tree_files(root, "CMakeLists.txt", "*/CMakeLists.txt", "cmake/*.cmake"):
+    for path in tree_files(root, "CMakeLists.txt", "*/CMakeLists.txt", "cmake/*.cmake", "tests/*.cmake"):
         code = re.sub(r"(?m)#.*$", "", path.read_text(encoding="utf-8"))
         names.update(name for match in BUILD_NAME.finditer(code) for name in match.groups() if name)
     for path in tree_files(root, *(f"{top}/*" for top in ("scripts", "tests", "bench", ".ci", ".github"))):
