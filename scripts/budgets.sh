@@ -15,7 +15,7 @@
 #           installed too, untimed, as the test command would)
 #   cold    the test command on empty caches, its packages installed
 #   warm    the same command again
-#   quick   the unit, sdl and e2e labels on the asan preset, in the built tree
+#   quick   the quick loop, `bash scripts/test.sh --quick`, in the built tree
 #   sysroot an ARM build sysroot made into an empty cache
 #   arm64   the clean arm64 root's row of the distros label, warm
 #
@@ -99,7 +99,7 @@ cold=$(timed "$logs/cold.log" env CI=true bash .ci/run)
 echo "budgets: warm run" >&2
 warm=$(timed "$logs/warm.log" env CI=true bash .ci/run)
 echo "budgets: quick loop" >&2
-quick=$(timed "$logs/quick.log" ctest --preset asan -L '^(unit|sdl|e2e)$' -j 2)
+quick=$(timed "$logs/quick.log" env CI=true bash scripts/test.sh --quick)
 echo "budgets: a cold ARM sysroot" >&2
 sysroot=$(timed "$logs/sysroot.log" env VELMORA6_CACHE="$scratch/sysroot-cache" \
     bash scripts/lib/sysroot.sh bookworm arm64 "$scratch/sysroot" libsdl2-dev libgtest-dev libgl1-mesa-dri)
@@ -123,7 +123,7 @@ mkdir -p "$(dirname "$table")"
     echo "| Debian's packages that the test command installs, on a new Debian 12 system | $packages s | | |"
     echo "| Cold: a fresh clone, every project cache empty, \`CI=true bash .ci/run\` | $cold s | $(busy cold) | $(phases "$logs/cold.log" "$cold") |"
     echo "| Warm: the same command again | $warm s | $(busy warm) | $(phases "$logs/warm.log" "$warm") |"
-    echo "| The quick loop: labels \`unit\`, \`sdl\` and \`e2e\` on the \`asan\` preset, built | $quick s | $(busy quick) | |"
+    echo "| The quick loop, \`bash scripts/test.sh --quick\`, its tree built | $quick s | $(busy quick) | |"
     echo "| An ARM build sysroot (arm64), cold | $sysroot s | $(busy sysroot) | |"
     echo "| The clean arm64 root's row of \`distros\`, warm | $arm64 s | $(busy arm64) | |"
 } >"$table"
