@@ -69,16 +69,17 @@ ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin)
 
 # What the quick loop (scripts/test.sh --quick) needs: the asan tree's build
 # (clang++ and its sanitizer runtimes) and its tests, the scripts' tests
-# among them (a stand-in mirror signed with gpg, asked with curl).
+# among them (a stand-in mirror signed with gpg, asked with curl; the
+# documents checked on trees made with git).
 # shellcheck disable=SC2034 # read by the scripts that source this file
 QUICK_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libx11-dev
-    libpng-dev xvfb libgl1-mesa-dri python3 curl ca-certificates gpg gpg-agent)
+    libpng-dev xvfb libgl1-mesa-dri python3 git curl ca-certificates gpg gpg-agent)
 
 # What the test command needs, linters included: installed in one call, so
 # that a new machine updates its package lists once.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}"
-    git clang-format shellcheck reuse libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format shellcheck reuse libgtest-dev libgmock-dev libbenchmark-dev
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils desktop-file-utils lintian appstream clang
     g++-mingw-w64-x86-64-posix unzip wine wine64 chromium python3 strip-nondeterminism
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
