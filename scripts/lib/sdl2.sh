@@ -15,6 +15,12 @@
 # is keyed on SDL's Debian version, NAME and build_hash of what builds it:
 # BUILD_FUNCTION and the flags below, TOOLCHAIN_FILE, and the TOOLs it runs
 # (sdl2_key prints the key). Everything it says goes to standard error.
+#
+# With SDL2_KEY_FILE set, sdl2_prefix writes the key into that file and
+# fails, which stops a calling script (set -e) before it builds anything: so
+# a test learns the key a build script would use. The proof that a prefix is
+# reproducible (tests/release/sdl2_proof.sh) is PREFIX.proof; building a
+# prefix removes it.
 
 SDL2_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/lib/cache.sh
@@ -171,6 +177,11 @@ sdl2_key() { # NAME BUILD_FUNCTION TOOLCHAIN_FILE TOOL...
 sdl2_prefix() { # NAME BUILD_FUNCTION TOOLCHAIN_FILE TOOL...
     local key version
     key=$(sdl2_key "$@") && version=$(sdl2_debian_version) || return 1
+    if [ -n "${SDL2_KEY_FILE:-}" ]; then
+        echo "$key" >"$SDL2_KEY_FILE"
+        sdl2_log "key $key written to $SDL2_KEY_FILE; nothing built"
+        return 1
+    fi
     cached_prefix "$key" "SDL2 $version for $1" "$2" sdl2_source "$version"
 }
 
@@ -210,7 +221,8 @@ cached_prefix_locked() { # PREFIX WHAT BUILD_FUNCTION SOURCE_COMMAND...
     work=$(mktemp -d "$VELMORA6_CACHE/build.XXXXXX")
     local started=$SECONDS
     sdl2_log "building $what into $prefix (log: $work/build.log)"
-    rm -rf "$prefix"
+    # A proof belongs to the bytes it compared.
+    rm -rf "$prefix" "$prefix.proof"
     if ! "$build" "$source" "$work/build" "$prefix" >"$work/build.log" 2>&1; then
         tail -n 40 "$work/build.log" >&2
         sdl2_log "building $what failed; the whole log is $work/build.log"
