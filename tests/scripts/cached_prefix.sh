@@ -61,6 +61,15 @@ cached_prefix broken "a broken thing" failing_build echo "$root" >/dev/null 2>&1
 check "a failed build fails the call" [ "$status" -ne 0 ]
 check "a failed build is not taken for done" [ ! -f "$VELMORA6_CACHE/broken/.complete" ]
 
+# A proof (tests/release/sdl2_proof.sh) belongs to the bytes it compared.
+mkdir -p "$VELMORA6_CACHE/reproved"
+echo "verdict: same" >"$VELMORA6_CACHE/reproved.proof"
+cached_prefix reproved "a thing" slow_build echo "$root" >/dev/null 2>&1
+check "building a prefix removes its proof" [ ! -e "$VELMORA6_CACHE/reproved.proof" ]
+echo "verdict: same" >"$VELMORA6_CACHE/reproved.proof"
+cached_prefix reproved "a thing" slow_build echo "$root" >/dev/null 2>&1
+check "a prefix taken from the cache keeps its proof" [ -f "$VELMORA6_CACHE/reproved.proof" ]
+
 # shellcheck disable=SC2317 # called through check
 differs() { # KEY BASE: KEY was made, and is not BASE
     [ -n "$1" ] && [ "$1" != "$2" ]
@@ -86,6 +95,9 @@ build_sdl2() { # SOURCE BUILD PREFIX
 sdl2_key_now() {
     sdl2_key windows build_sdl2 "$toolchain" fake-cc
 }
+sdl2_prefix_now() {
+    sdl2_prefix windows build_sdl2 "$toolchain" fake-cc
+}
 base=$(sdl2_key_now) || base=
 check "SDL2's key names its version and target: $base" \
     [ "${base%-*}" = "sdl2-$(sdl2_debian_version)-windows" ]
@@ -101,6 +113,11 @@ for change in "${sdl2_changes[@]}"; do
     key=$(eval "${change#*|}" && sdl2_key_now) || key=
     check "${change%%|*} gives SDL2 a new key" differs "$key" "$base"
 done
+status=0
+SDL2_KEY_FILE=$VELMORA6_CACHE/key sdl2_prefix_now >/dev/null 2>&1 || status=$?
+check "with SDL2_KEY_FILE, sdl2_prefix writes its key there" [ "$(cat "$VELMORA6_CACHE/key" 2>/dev/null)" = "$base" ]
+check "with SDL2_KEY_FILE, sdl2_prefix fails" [ "$status" -ne 0 ]
+check "with SDL2_KEY_FILE, sdl2_prefix builds nothing" [ ! -e "$VELMORA6_CACHE/$base" ]
 
 # The Wine prefix template, made by the script with stand-ins for Wine.
 cat >"$fake/wine" <<'WINE'
