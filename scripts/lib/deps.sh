@@ -83,7 +83,8 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES
     libx11-dev xvfb libgl1-mesa-dri valgrind binutils desktop-file-utils lintian appstream clang
     g++-mingw-w64-x86-64-posix unzip wine wine64 chromium python3 strip-nondeterminism
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
-    libpng-dev curl ca-certificates debian-archive-keyring qemu-user-static)
+    libpng-dev curl ca-certificates debian-archive-keyring qemu-user-static
+    reprotest disorderfs faketime locales)
 
 # Installs TEST_PACKAGES, and npm where the machine has no npm of its own.
 install_test_packages() {
