@@ -39,6 +39,9 @@ release=$(cd "$2" && pwd)
 # Mode 711: the other user reaches reprotest's folder below, and no more.
 mount -t tmpfs -o mode=711 velmora6-sdl2-proof "$scratch"
 trap 'umount -l "$scratch"; cleanup' EXIT
+# faketime names its semaphore in /dev/shm after its pid, which the other
+# target's proof, in a PID namespace of its own, may give its faketime too.
+mount -t tmpfs -o mode=1777 velmora6-sdl2-proof-shm /dev/shm
 
 archives=("$release"/velmora6-*.tar.gz)
 [ -f "${archives[0]}" ] || fail "no source archive in $release (bash scripts/release.sh makes it)"
