@@ -100,17 +100,18 @@ fi
 
 # reprotest varies all it knows, each for real:
 # - the build path, HOME (/nonexistent/second-build), PATH, an added
-#   environment variable, the kernel's name (setarch) and ASLR, the host and
-#   domain names (a UTS namespace), the time zone and the umask (0002);
+#   environment variable, the kernel's reported machine and version
+#   (setarch) and ASLR, the host and domain names (a UTS namespace), the time
+#   zone and the umask (0002);
 # - the time: a date half a year and more ahead (faketime; this source's
 #   newest file is from now, so reprotest always fakes one);
 # - the locale: et_EE.UTF-8, compiled here for the build (LOCPATH), as Debian
 #   generates none;
 # - the number of cores: reprotest runs on all cores but one, and gives the
-#   build between half of those and all of them, always fewer than the cached
-#   build had on this machine;
-# - the user: a uid of no account (no other process runs as it), through the
-#   sudo stand-in, which also mounts disorderfs (the file order) for it;
+#   build more than half of those, always fewer than the cached build had on
+#   this machine;
+# - the user: a uid that no account or group has, through the sudo stand-in,
+#   which also mounts disorderfs (the file order) for it;
 # and all of it unless the machine cannot: as root of a user namespace (an
 # ordinary user's test command), the uid is not mapped, nor /dev/fuse open
 # to it, and those two are left alone, which the proof and this test say.
@@ -139,7 +140,7 @@ chmod -R a+rX "$scratch/bin" "$scratch/locales"
 cores=$(nproc)
 spare=()
 if [ "$cores" -gt 1 ]; then
-    spare=(taskset -c "0-$((cores - 2))")
+    spare=(taskset -c "$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[1:])))')")
     cores=$((cores - 1))
 fi
 
