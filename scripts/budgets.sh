@@ -70,7 +70,13 @@ timed() { # LOG COMMAND...
     before=$(cpu_ticks)
     if ! (cd "$scratch/tree" && "$@") >"$log" 2>&1; then
         tail -n 40 "$log" >&2
-        echo "budgets: \"$*\" failed; its log: $log" >&2
+        # The scratch folder goes at the exit: the log, and the proofs the
+        # cache holds (one that says "differ" names what differed), stay.
+        local kept
+        kept=$(mktemp -d "${TMPDIR:-/tmp}/velmora6-budgets-failed.XXXXXX")
+        cp "$log" "$kept/"
+        cp "$VELMORA6_CACHE"/*.proof "$kept/" 2>/dev/null || true
+        echo "budgets: \"$*\" failed; its log and the cache's proofs: $kept" >&2
         exit 1
     fi
     after=$(cpu_ticks)
