@@ -40,6 +40,10 @@ case ${1-} in
 build)
     target=$2
     export VELMORA6_CACHE=$PWD/cache npm_config_cache=$PWD/npm-cache
+    # Emscripten's own cache, its prebuilt libraries as its package ships
+    # them, rather than one the caller named: the rebuild's user may not
+    # reach that (a folder of the caller's own, 0700), and emcc then fails.
+    unset EM_CACHE
     bash "scripts/build-$target.sh" >build.log 2>&1 || {
         tail -n 40 build.log
         echo "the rebuild of SDL2 for $target failed" >&2
