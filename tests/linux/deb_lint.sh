@@ -22,8 +22,10 @@ else
     make_deb "$1" "$2"
 fi
 
-# Lintian warns on stderr when run as root, as CI runs it.
-report=$(lintian --info --pedantic --fail-on error,warning "$deb" \
+# Lintian warns on stderr when run as root, as CI runs it. It leaves its
+# temporary databases (mldbm-*) behind: in the scratch folder, they go with it.
+mkdir "$scratch/lintian-tmp"
+report=$(TMPDIR=$scratch/lintian-tmp lintian --info --pedantic --fail-on error,warning "$deb" \
     2> >(grep -v '^running with root privileges' >&2)) || fail "lintian: $report"
 echo "lintian: ${report:-no tags}"
 
