@@ -107,6 +107,11 @@ class Tree:
     def git(self, *args):
         return subprocess.run(["git", "-C", self.root, *args], capture_output=True, text=True)
 
+    def in_history(self, commit):
+        # An object in the store is not enough: a commit left by a rebase
+        # stays in this clone's store, and no other clone has it.
+        return self.git("merge-base", "--is-ancestor", f"{commit}^{{commit}}", "HEAD").returncode == 0
+
 
 def anchor(heading):
     text = re.sub(r"`|\*\*|__", "", heading.strip()).lower()
@@ -366,7 +371,7 @@ def check_measured(commit, date, tree, report):
         report(f"{date} is no date")
         return
     shown = tree.git("show", "-s", "--format=%cs", f"{commit}^{{commit}}", "--")
-    if shown.returncode != 0:
+    if shown.returncode != 0 or not tree.in_history(commit):
         report(f"commit {commit} is not in the history")
     elif datetime.date.fromisoformat(shown.stdout.split()[0]) > day:
         report(f"commit {commit} was made after {date}, when it is said to have been measured")
@@ -405,7 +410,7 @@ def check_file(path, tree, findings):
             if name not in tree.names:
                 report(f"{name} is neither defined by the build nor read from the environment")
         for commit in COMMIT.findall(line):
-            if tree.git("cat-file", "-e", f"{commit}^{{commit}}").returncode != 0:
+            if not tree.in_history(commit):
                 report(f"commit {commit} is not in the history")
         if FENCE.match(line):
             in_fence = not in_fence

@@ -149,6 +149,20 @@ class CheckDocsTest(unittest.TestCase):
                 self.assertIn(old, README)
                 self.assert_found(self.make_tree(README.replace(old, new, 1)), finding)
 
+    def test_commit_off_the_history_is_reported(self):
+        # What a rebase leaves behind: in this clone's store, in no other clone.
+        root = self.make_tree()
+        git = ["git", "-C", root, "-c", "user.name=t", "-c", "user.email=t@t"]
+        made = subprocess.run([*git, "commit-tree", "HEAD^{tree}", "-m", "rebased away"], check=True,
+                              capture_output=True, text=True, env={**os.environ, **GIT_DATE})
+        head = subprocess.run([*git, "rev-parse", "--short", "HEAD"], check=True, capture_output=True, text=True)
+        readme = root / "README.md"
+        readme.write_text(readme.read_text().replace(head.stdout.strip(), made.stdout.strip()[:7]))
+        status, output = self.check(root)
+        self.assertEqual(status, 1, output)
+        for line in (16, 26):
+            self.assertIn(f"README.md:{line}: commit {made.stdout.strip()[:7]} is not in the history", output)
+
     def test_breaks_in_the_tree_are_reported(self):
         cases = [
             ("script without a usage line", "scripts/run.sh", "# Usage:", "# Use:", "scripts/run.sh:1: no # Usage: line at its top"),
