@@ -34,7 +34,7 @@ unset DISPLAY WAYLAND_DISPLAY
 version=$("$wine" --version)
 template=$templates/wine-template-$(tr -c 'A-Za-z0-9.+\n-' _ <<<"$version")-$(
     { echo "$version"; env | LC_ALL=C sort | awk '/^WINE/ && !/^WINEPREFIX=/'; cat "$0"; } | sha256sum | cut -c1-12)
-mkdir -p "$templates" "$(dirname "$WINEPREFIX")"
+mkdir -p "$templates" "$(dirname "$WINEPREFIX")" ${TMPDIR:+"$TMPDIR"}
 
 # Each lock's descriptor is closed for every command under it: the server and
 # Wine's background processes would keep it, and the lock, as long as they run.
