@@ -171,8 +171,10 @@ esac
     prefix_sums | sed 's/^/cached prefix: /'
 } >"$scratch/proof"
 # Whole or not at all, for a second tree proving the same key at once.
-cp "$scratch/proof" "$proof.part"
-mv "$proof.part" "$proof"
+part=$(mktemp "$proof.XXXXXX")
+cp "$scratch/proof" "$part"
+chmod 644 "$part"
+mv "$part" "$proof"
 if [ "$verdict" = same ]; then
     echo "ok      $key: the same bytes, rebuilt in $seconds s ($proof)"
     exit 0
