@@ -107,10 +107,15 @@ class Tree:
     def git(self, *args):
         return subprocess.run(["git", "-C", self.root, *args], capture_output=True, text=True)
 
-    def in_history(self, commit):
-        # An object in the store is not enough: a commit left by a rebase
-        # stays in this clone's store, and no other clone has it.
-        return self.git("merge-base", "--is-ancestor", f"{commit}^{{commit}}", "HEAD").returncode == 0
+    def history_finding(self, commit):
+        """None if COMMIT is in HEAD's history, else what to report. An object
+        in the store is not enough: a commit that a rebase left out stays in
+        this clone's store, and no other clone has it."""
+        if self.git("merge-base", "--is-ancestor", f"{commit}^{{commit}}", "HEAD").returncode == 0:
+            return None
+        if self.git("rev-parse", "--is-shallow-repository").stdout.strip() == "true":
+            return f"commit {commit} is not in this shallow clone's history: fetch it whole (git fetch --unshallow)"
+        return f"commit {commit} is not in the history"
 
 
 def anchor(heading):
@@ -370,10 +375,11 @@ def check_measured(commit, date, tree, report):
     except ValueError:
         report(f"{date} is no date")
         return
+    if finding := tree.history_finding(commit):
+        report(finding)
+        return
     shown = tree.git("show", "-s", "--format=%cs", f"{commit}^{{commit}}", "--")
-    if shown.returncode != 0 or not tree.in_history(commit):
-        report(f"commit {commit} is not in the history")
-    elif datetime.date.fromisoformat(shown.stdout.split()[0]) > day:
+    if datetime.date.fromisoformat(shown.stdout.split()[0]) > day:
         report(f"commit {commit} was made after {date}, when it is said to have been measured")
 
 
@@ -410,8 +416,8 @@ def check_file(path, tree, findings):
             if name not in tree.names:
                 report(f"{name} is neither defined by the build nor read from the environment")
         for commit in COMMIT.findall(line):
-            if not tree.in_history(commit):
-                report(f"commit {commit} is not in the history")
+            if finding := tree.history_finding(commit):
+                report(finding)
         if FENCE.match(line):
             in_fence = not in_fence
             prose.append("")

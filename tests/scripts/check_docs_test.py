@@ -6,6 +6,7 @@ kind of break it exists to catch is reported at its line."""
 import json
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -162,6 +163,19 @@ class CheckDocsTest(unittest.TestCase):
         self.assertEqual(status, 1, output)
         for line in (16, 26):
             self.assertIn(f"README.md:{line}: commit {made.stdout.strip()[:7]} is not in the history", output)
+
+    def test_shallow_clone_says_so(self):
+        # A forge's checkout is shallow unless told otherwise: the first commit is not in it.
+        root = self.make_tree()
+        git = ["git", "-C", root, "-c", "user.name=t", "-c", "user.email=t@t"]
+        subprocess.run([*git, "add", "-A"], check=True)
+        subprocess.run([*git, "commit", "-q", "-m", "second"], check=True)
+        clone = root / "shallow"
+        subprocess.run(["git", "clone", "-q", "--depth", "1", f"file://{root}", clone], check=True)
+        shutil.copytree(root, clone, dirs_exist_ok=True, ignore=lambda folder, names: {".git", "shallow"})
+        status, output = self.check(clone)
+        self.assertEqual(status, 1, output)
+        self.assertIn("is not in this shallow clone's history: fetch it whole (git fetch --unshallow)", output)
 
     def test_breaks_in_the_tree_are_reported(self):
         cases = [
