@@ -32,10 +32,11 @@ tree at ROOT:
     a compile definition, in a CMakeLists.txt, cmake/*.cmake or
     tests/**/*.cmake) or read from the environment by the tree's code
     ($NAME or ${NAME in a script, ENV{NAME}, getenv("NAME"), process.env.NAME);
-  - every "commit HEX" names a commit of ROOT's history;
+  - every "commit HEX" names a commit of HEAD's history in ROOT, whole (a
+    shallow clone's lack of it is said as such);
   - a block between <!-- NAME: written by SOURCE, HOW --> and <!-- /NAME -->
     says how it can be trusted: HOW is either "measured at COMMIT on
-    YYYY-MM-DD", and COMMIT is in ROOT's history, made no later than that
+    YYYY-MM-DD", and COMMIT is in HEAD's history, made no later than that
     date; or "from the tree", SOURCE then a cheap command of the tree's own
     (scripts/..., bench/..., or python3 or bash and one) that prints, run
     from ROOT, exactly the block, which it is run to prove. Nothing else is
