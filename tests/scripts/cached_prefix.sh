@@ -24,12 +24,27 @@ source "$root/scripts/lib/sdl2.sh"
 
 # The builds cached_prefix calls by name (which shellcheck cannot follow).
 # shellcheck disable=SC2317
-# A build slow enough that the second call comes while the first is busy.
-slow_build() { # SOURCE BUILD PREFIX
+quick_build() { # SOURCE BUILD PREFIX
     echo "$BASHPID" >>"$VELMORA6_CACHE/builds"
-    sleep 2
     mkdir -p "$3"
     echo built >"$3/file"
+}
+# shellcheck disable=SC2317
+# A build that ends only once another call waits on its key's lock (the
+# kernel lists a waiter as "->" in /proc/locks), or after 30 s without one,
+# saying which in ./waited: the two calls are sure to have met at the lock.
+contended_build() { # SOURCE BUILD PREFIX
+    local inode waited=no
+    inode=$(stat -c %i "$VELMORA6_CACHE/src/.lock-same-key")
+    for _ in $(seq 300); do
+        if grep -qE "^[0-9]+: -> FLOCK +ADVISORY +WRITE +[0-9]+ [0-9a-f]+:[0-9a-f]+:$inode " /proc/locks; then
+            waited=yes
+            break
+        fi
+        sleep 0.1
+    done
+    echo "$waited" >>"$VELMORA6_CACHE/waited"
+    quick_build "$@"
 }
 # shellcheck disable=SC2317
 failing_build() { # SOURCE BUILD PREFIX
@@ -44,12 +59,13 @@ check() { # WHAT CONDITION...
     if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
 }
 
-(cached_prefix same-key "a thing" slow_build echo "$root") >"$VELMORA6_CACHE/first" 2>/dev/null &
+(cached_prefix same-key "a thing" contended_build echo "$root") >"$VELMORA6_CACHE/first" 2>/dev/null &
 first=$!
-(cached_prefix same-key "a thing" slow_build echo "$root") >"$VELMORA6_CACHE/second" 2>/dev/null &
+(cached_prefix same-key "a thing" contended_build echo "$root") >"$VELMORA6_CACHE/second" 2>/dev/null &
 second=$!
 wait "$first"
 wait "$second"
+check "the second call waited on the first's lock" [ "$(cat "$VELMORA6_CACHE/waited")" = yes ]
 check "one build for two calls at once" [ "$(wc -l <"$VELMORA6_CACHE/builds")" -eq 1 ]
 for call in first second; do
     check "the $call call prints the prefix" [ "$(cat "$VELMORA6_CACHE/$call")" = "$VELMORA6_CACHE/same-key" ]
@@ -64,10 +80,10 @@ check "a failed build is not taken for done" [ ! -f "$VELMORA6_CACHE/broken/.com
 # A proof (tests/release/sdl2_proof.sh) belongs to the bytes it compared.
 mkdir -p "$VELMORA6_CACHE/reproved"
 echo "verdict: same" >"$VELMORA6_CACHE/reproved.proof"
-cached_prefix reproved "a thing" slow_build echo "$root" >/dev/null 2>&1
+cached_prefix reproved "a thing" quick_build echo "$root" >/dev/null 2>&1
 check "building a prefix removes its proof" [ ! -e "$VELMORA6_CACHE/reproved.proof" ]
 echo "verdict: same" >"$VELMORA6_CACHE/reproved.proof"
-cached_prefix reproved "a thing" slow_build echo "$root" >/dev/null 2>&1
+cached_prefix reproved "a thing" quick_build echo "$root" >/dev/null 2>&1
 check "a prefix taken from the cache keeps its proof" [ -f "$VELMORA6_CACHE/reproved.proof" ]
 
 # shellcheck disable=SC2317 # called through check
