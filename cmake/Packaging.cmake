@@ -74,6 +74,7 @@ else()
   # Depends is read off the libraries the program links (dpkg-shlibdeps, from
   # dpkg-dev): the SDL2 runtime package, never the -dev package it was built with.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake)
   # ...and two that no link shows. The program asks SDL for an accelerated
   # renderer: on X11 that is OpenGL through GLX (libGL.so.1), on Wayland
   # through EGL (libEGL.so.1), and SDL opens both only at run time, so
