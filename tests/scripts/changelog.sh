@@ -39,15 +39,19 @@ links='
 [1.0.0]: ../../tree/v1.0.0
 '
 
-# entry NAME VERSION EXPECT CHANGELOG_TEXT: EXPECT is the date printed, or
-# "fail" for a fatal error.
+# entry NAME VERSION EXPECT CHANGELOG_TEXT [CMAKE_ARGUMENT]: EXPECT is the
+# date printed, "fail" for a fatal error for want of VERSION's entry, or
+# "unreleased" for one because [Unreleased] holds something.
 entry() {
     local name=$1 version=$2 expect=$3 got status=0
     printf '# Changelog\n\n%s' "$4" >"$scratch/CHANGELOG.md"
-    got=$(cmake -DCHANGELOG="$scratch/CHANGELOG.md" -DVERSION="$version" \
+    got=$(cmake -DCHANGELOG="$scratch/CHANGELOG.md" -DVERSION="$version" ${5:+"$5"} \
         -P "$root/scripts/lib/changelog-entry.cmake" 2>"$scratch/err") || status=$?
     if [ "$expect" = fail ]; then
         [ "$status" -ne 0 ] && grep -q "not \"## \[$version\] - YYYY-MM-DD\"" "$scratch/err" &&
+            { echo "ok entry: $name"; return; }
+    elif [ "$expect" = unreleased ]; then
+        [ "$status" -ne 0 ] && grep -q "\[Unreleased\] still holds" "$scratch/err" &&
             { echo "ok entry: $name"; return; }
     else
         [ "$status" -eq 0 ] && [ "$got" = "$expect" ] && { echo "ok entry: $name"; return; }
@@ -62,6 +66,11 @@ entry "a version whose entry is not the newest" 1.0.0 fail "$unreleased$releases
 entry "[Unreleased] and no release" 1.0.0 fail "$unreleased"
 entry "a release without its date" 1.0.0 fail '## [1.0.0]
 '
+entry "a tag, with entries under [Unreleased]" 1.1.0 unreleased "$unreleased$releases$links" -DTAGGED=ON
+entry "a tag, with [Unreleased] empty" 1.1.0 2027-02-03 "## [Unreleased]
+
+$releases$links" -DTAGGED=ON
+entry "a tag, with no [Unreleased]" 1.1.0 2027-02-03 "$releases" -DTAGGED=ON
 
 # debian NAME EXPECT CHANGELOG_TEXT: EXPECT is "releases" for the Debian
 # changelog of $releases, or "fail".
