@@ -11,12 +11,15 @@
 # README shows: docs/figure.png from the same capture, and
 # docs/figure-growing.gif from a headless run's saved frames.
 #
-# Needs xvfb-run (Debian: xvfb), xdotool and ImageMagick (convert, import).
+# Installs what is missing: xvfb-run (Debian: xvfb, xauth), xdotool and
+# ImageMagick (convert, import).
 set -euo pipefail
 
 # The whole script runs on a private X server of its own, which xvfb-run
 # starts on a free display and stops again when the script ends.
 if [[ -z ${VELMORA6_CAPTURE_XVFB-} ]]; then
+    source "$(dirname "$0")/lib/deps.sh"
+    install_missing xvfb xauth xdotool imagemagick
     VELMORA6_CAPTURE_XVFB=1 exec xvfb-run --auto-servernum \
         --server-args='-nolisten tcp -screen 0 1024x768x24' bash "$0" "$@"
 fi

@@ -14,16 +14,18 @@
 #
 # Usage: bash scripts/measure-pace.sh [RUNS]
 #
-# Needs the release build with the Windows program named, and the browser
-# build, as `bash scripts/test.sh` leaves them.
+# Needs the release build with the Windows program named, as
+# `bash scripts/test.sh` leaves it; makes the browser build
+# (scripts/build-web.sh) when there is none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 meter=build/release/tests/linux/velmora6_pace_meter
-if [ ! -x "$meter" ] || [ ! -f build/web/dist/index.html ]; then
-    echo "Run bash scripts/test.sh first: it builds what is measured here." >&2
+if [ ! -x "$meter" ]; then
+    echo "Run bash scripts/test.sh first: it builds the release tree measured here." >&2
     exit 1
 fi
+[ -f build/web/dist/index.html ] || bash scripts/build-web.sh >/dev/null
 cmake --build --preset release --target velmora6_pace_meter velmora6 >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 cmake --build --preset web --target velmora6_present_floor >/dev/null
