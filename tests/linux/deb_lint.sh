@@ -5,10 +5,11 @@
 # Usage: deb_lint.sh CPACK CPACK_CONFIG VERSION
 #        deb_lint.sh --deb DEB VERSION
 # Makes the Debian package (or takes DEB, a package as released) and puts it
-# through the checkers a distribution runs, each of which must find no error and no warning (their lesser notes
-# are shown): lintian on the package; appstreamcli on the unpacked tree (the
-# metadata, and the desktop entry it launches); desktop-file-validate on the
-# entry. The package, its changelog and its metadata must all say VERSION.
+# through the checkers a distribution runs: lintian on the package, which
+# must tag nothing at all, its informational and pedantic tags included;
+# appstreamcli on the unpacked tree (the metadata, and the desktop entry it
+# launches), which must find no error or warning (its lesser notes are
+# shown); desktop-file-validate on the entry, which must say nothing. The package, its changelog and its metadata must all say VERSION.
 set -euo pipefail
 source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION, or $0 --deb DEB VERSION"
@@ -25,7 +26,7 @@ fi
 # Lintian warns on stderr when run as root, as CI runs it. It leaves its
 # temporary databases (mldbm-*) behind: in the scratch folder, they go with it.
 mkdir "$scratch/lintian-tmp"
-report=$(TMPDIR=$scratch/lintian-tmp lintian --info --pedantic --fail-on error,warning "$deb" \
+report=$(TMPDIR=$scratch/lintian-tmp lintian --info --pedantic --fail-on error,warning,info,pedantic "$deb" \
     2> >(grep -v '^running with root privileges' >&2)) || fail "lintian: $report"
 echo "lintian: ${report:-no tags}"
 
