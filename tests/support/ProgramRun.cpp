@@ -23,6 +23,8 @@ Environment NeutralEnvironment()
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
                              "SDL_VIDEO_DUMMY_SAVE_FRAMES", "LSAN_OPTIONS", "LD_PRELOAD"})
         environment.Unset(name);
+    // Mesa would keep the shaders it compiles in the user's home.
+    environment.Set("MESA_SHADER_CACHE_DISABLE", "true");
     return environment;
 }
 

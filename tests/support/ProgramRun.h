@@ -36,7 +36,8 @@ inline const Clock::duration kExitTimeout = Scaled(30s);
 const char* ProgramPath();
 
 // The parent's environment less whatever would choose the display, the
-// renderer or the sanitizers' behaviour behind a test's back.
+// renderer or the sanitizers' behaviour behind a test's back, and with
+// Mesa's shader cache, which would be left in the user's home, off.
 Environment NeutralEnvironment();
 
 // The program on the X server `display`, with the renderer a desktop gives it.
