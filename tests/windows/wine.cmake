@@ -25,11 +25,12 @@ set(VELMORA6_WINE_TEMPLATES ${wine_templates} CACHE PATH
   "The folder that keeps the template Wine prefixes, which each tree's prefix is copied from")
 # Wine's environment for the prefix's making and the programs' runs alike:
 # its own chatter (fixme lines, the offer to install Mono and Gecko) is off,
-# so that anything on a program's streams is the program's. Without a
+# so that anything on a program's streams is the program's, and so is its
+# menu builder, which would give the user's home a desktop menu. Without a
 # /run/user folder, Debian's Wine makes its servers' folder in TMPDIR, as
 # wine-XXXXXX, and never removes it: so TMPDIR is the tree's, beside the prefix.
 set(velmora6_wine_environment
-  WINEPREFIX=${VELMORA6_WINE_PREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  WINEPREFIX=${VELMORA6_WINE_PREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
   TMPDIR=${VELMORA6_WINE_PREFIX}.tmp)
 set(velmora6_wine_prefix_script ${CMAKE_CURRENT_LIST_DIR}/wine_prefix.sh)
 find_program(VELMORA6_WINE wine)
