@@ -56,10 +56,16 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
         binfmt_state=$(mktemp)
         binfmt_record >"$binfmt_state"
     fi
+    # Fails, and so fails the command, when binfmt_misc could not be put back.
     put_back_binfmt() {
         [ -n "$binfmt_state" ] || return 0
-        binfmt_restore "$binfmt_state" || echo "binfmt_misc is not as the packages phase left it (above)" >&2
+        local status=0
+        binfmt_restore "$binfmt_state" || {
+            echo "binfmt_misc is not as the packages phase left it (above)" >&2
+            status=1
+        }
         rm -f "$binfmt_state"
+        return "$status"
     }
     namespace=(unshare --pid --fork --kill-child --mount-proc)
     [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "${namespace[@]:1}")
@@ -80,7 +86,7 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
                     sleep 0.1
                 done
             done
-            put_back_binfmt
+            put_back_binfmt || exit 1
         }
         trap 'trap - EXIT; end_namespace' EXIT
         trap 'exit 130' INT
@@ -100,7 +106,7 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
     # group at the end.
     echo "No PID namespace for $(id -un) here: the processes of this command's process group end with it"
     # shellcheck disable=SC2064 # this shell's own id, now
-    trap "trap - EXIT; kill -- -$$ 2>/dev/null || true; put_back_binfmt" EXIT
+    trap "trap - EXIT; kill -- -$$ 2>/dev/null || true; put_back_binfmt || exit 1" EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
 fi

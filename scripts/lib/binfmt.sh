@@ -83,6 +83,11 @@ binfmt_put_back() { # DIR FILE
         [ "$kind" != entry ] || [ -e "$dir/$name" ] ||
             { echo "binfmt: the entry $name went, and cannot be put back" >&2; status=1; }
     done <"$record"
+    # Whatever the kernel refused above shows here: the entries as recorded.
+    if [ "$status" -eq 0 ] && [ "$(binfmt_entries "$dir")" != "$(sed 1d "$record")" ]; then
+        echo "binfmt: not as recorded: $(binfmt_entries "$dir" | tr '\n' ';'), not $(sed 1d "$record" | tr '\n' ';')" >&2
+        status=1
+    fi
     return "$status"
 }
 
