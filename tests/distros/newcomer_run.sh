@@ -99,4 +99,8 @@ in_root "$root" sh -c 'cd "$0" && exec env -i HOME=/root PATH="$PATH" bash scrip
 # namespace (unshare cannot make / private there), so it ends its processes
 # by their group.
 grep -E '^== |^No PID namespace|tests passed|\(Skipped\)$' "$scratch/quick.log"
+# That chroot's skip is the one expected: under CI, any other fails here, as
+# it would have in the quick loop had CI reached it.
+skipped=$(sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+) \(Skipped\)$/\1/p' "$scratch/quick.log" | grep -vx scripts.binfmt_restore || true)
+[ -z "$skipped" ] || ! under_ci || fail "$row: bash scripts/test.sh --quick skipped, beside scripts.binfmt_restore: ${skipped//$'\n'/, }"
 echo "$row: bash scripts/test.sh --quick passed in $((SECONDS - started)) s; it installed $(($(packages) - before)) packages"
