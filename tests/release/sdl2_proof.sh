@@ -10,11 +10,12 @@
 # prefix is compared, SDL2.dll among them; for web the prefix's files but
 # libSDL2.a, and the page built against it beside the one the release ships.
 #
-# The outcome is kept beside the prefix, in PREFIX.proof: its key, what was
-# compared, how the rebuild varied, the verdict and the sums of the cached
-# prefix's files. With a proof that says "same" for this key and sums that
-# still match, nothing is rebuilt. scripts/lib/sdl2.sh removes the proof when
-# it builds the prefix again.
+# The outcome is kept beside the prefix, in PREFIX.proof: its key, the
+# method (a hash of the three scripts that prove it, what they vary and
+# compare), what was compared, how the rebuild varied, the verdict and the
+# sums of the cached prefix's files. With a proof that says "same" for this
+# key and method and sums that still match, nothing is rebuilt.
+# scripts/lib/sdl2.sh removes the proof when it builds the prefix again.
 set -euo pipefail
 usage="usage: $0 windows|web RELEASE_DIR"
 if [ $# -ne 2 ] || { [ "$1" != windows ] && [ "$1" != web ]; }; then
@@ -59,10 +60,12 @@ prefix=$VELMORA6_CACHE/$key
 proof=$prefix.proof
 [ -f "$prefix/.complete" ] || fail "$key is not in the cache ($VELMORA6_CACHE): release.make builds it"
 
+method=$(cat "$here/sdl2_proof.sh" "$here/sdl2_proof_build.sh" "$here/sdl2_proof_sudo.sh" | sha256sum | cut -c1-16)
 prefix_sums() {
     (cd "$prefix" && find . -type f ! -name .complete -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum)
 }
-if [ -f "$proof" ] && grep -qx "key: $key" "$proof" && grep -qx 'verdict: same' "$proof"; then
+if [ -f "$proof" ] && grep -qx "key: $key" "$proof" && grep -qx "method: $method" "$proof" &&
+    grep -qx 'verdict: same' "$proof"; then
     if [ "$(prefix_sums)" = "$(sed -n 's/^cached prefix: //p' "$proof")" ]; then
         echo "ok      $key: reproducible, as proven before ($proof)"
         exit 0
@@ -163,6 +166,7 @@ case $status in
 esac
 {
     echo "key: $key"
+    echo "method: $method"
     echo "compared: $compared"
     echo "rebuilt: reprotest $(dpkg-query -W -f='${Version}' reprotest), from an empty cache, varying $varied"
     echo "verdict: $verdict"
