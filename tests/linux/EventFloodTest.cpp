@@ -20,8 +20,8 @@ using namespace e2e;
 namespace {
 
 constexpr int kMotions = 10000;
-// A pass is at least its 20 ms delay long.
-constexpr auto kPass = 20ms;
+// A pass is at least its frame delay long.
+constexpr auto kPass = figure::kFrameDelay;
 // The program moves the events from the X connection into SDL's queue in its
 // next few passes; growth before that is the queue being filled.
 constexpr auto kQueued = 5s;

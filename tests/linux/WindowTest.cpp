@@ -116,7 +116,7 @@ TEST_F(WindowTest, HoldPhaseTakesOneEventPerPassAndKeepsTheFigure)
     const Clock::duration closedAt = run->Process().Elapsed();
 
     ASSERT_TRUE(EndsCleanly(*run));
-    EXPECT_GE(run->Process().Elapsed() - closedAt, kMotions * 20ms)
+    EXPECT_GE(run->Process().Elapsed() - closedAt, kMotions * figure::kFrameDelay)
         << "it took " << Seconds(run->Process().Elapsed() - closedAt) << " s to close";
     ASSERT_TRUE(shot.has_value());
     EXPECT_TRUE(SamePicture(*shot, Golden())) << "the figure changed under the pointer";

@@ -22,6 +22,7 @@ constexpr int kHeight = 480;
 // run takes less than 360 x 20 ms.
 constexpr int kAnimationFrames = 360;
 constexpr int kFrameDelayMs = 20;
+constexpr std::chrono::milliseconds kFrameDelay{kFrameDelayMs};
 constexpr std::chrono::milliseconds kAnimationLowerBound{kAnimationFrames * kFrameDelayMs};
 
 // Buffer words (0xAARRGGBB): the figure is opaque white on opaque black.

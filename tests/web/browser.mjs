@@ -37,8 +37,18 @@ export function scaled(ms) {
   return ms * TIMEOUT_SCALE;
 }
 
-export const WIDTH = 640;
-export const HEIGHT = 480;
+// The figure's numbers, as every test of the program knows them: the
+// constants of FigureFacts.h.
+const FACTS = await readFile(`${here}../support/FigureFacts.h`, "utf8");
+function fact(name) {
+  const found = FACTS.match(new RegExp(`constexpr int ${name} = (\\d+);`));
+  if (!found) throw new Error(`no ${name} in FigureFacts.h`);
+  return Number(found[1]);
+}
+export const WIDTH = fact("kWidth");
+export const HEIGHT = fact("kHeight");
+export const FRAMES = fact("kAnimationFrames");
+export const FRAME_DELAY_MS = fact("kFrameDelayMs");
 
 // Serves DIR on a free loopback port with Python's http.server, the server the
 // README names; `page` is the file that must be there. Resolves to
@@ -403,8 +413,7 @@ export function summary(shot) {
 // The white pixels after each frame, frame 1 first, as every test of the
 // program knows them: the table kWhitesAfterFrame of FigureFacts.h.
 export async function knownWhites() {
-  const facts = await readFile(`${here}../support/FigureFacts.h`, "utf8");
-  const table = facts.match(/kWhitesAfterFrame\[kAnimationFrames\] = \{([^}]*)\}/);
+  const table = FACTS.match(/kWhitesAfterFrame\[kAnimationFrames\] = \{([^}]*)\}/);
   if (!table) throw new Error("no table kWhitesAfterFrame in FigureFacts.h");
   return table[1]
     .split(",")

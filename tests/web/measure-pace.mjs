@@ -25,7 +25,7 @@ if (!dist) {
   console.error("usage: node measure-pace.mjs DIST [RUNS [FLOOR]]");
   process.exit(2);
 }
-const FRAMES = 360;
+const FRAMES = web.FRAMES;
 
 const between = (before, after) => (before.asked + after.delivered) / 2;
 

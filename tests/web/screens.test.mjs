@@ -25,8 +25,8 @@ const DEVICES = [
     name: "phone at ratio 3, upright then turned",
     device: { ...PHONE, deviceScaleFactor: 3 },
     sizes: [
-      { width: 390, height: 844, scale: (388 * 3) / 640 },
-      { width: 844, height: 390, scale: (390 * 3) / 480 },
+      { width: 390, height: 844, scale: (388 * 3) / web.WIDTH },
+      { width: 844, height: 390, scale: (390 * 3) / web.HEIGHT },
     ],
   },
   {
@@ -42,7 +42,7 @@ const DEVICES = [
       { width: 1920, height: 1080, scale: 2 },
       { width: 3840, height: 2160, scale: 4 },
       { width: 1024, height: 768, scale: 1 },
-      { width: 600, height: 420, scale: 420 / 480 },
+      { width: 600, height: 420, scale: 420 / web.HEIGHT },
     ],
   },
   {
@@ -53,12 +53,12 @@ const DEVICES = [
   {
     name: "desktop at ratio 2",
     device: { deviceScaleFactor: 2 },
-    sizes: [{ width: 1440, height: 900, scale: (900 * 2) / 480 }],
+    sizes: [{ width: 1440, height: 900, scale: (900 * 2) / web.HEIGHT }],
   },
 ];
 
 // The animation's frames, and one more: the figure is complete and held.
-const FINISHED = 361;
+const FINISHED = web.FRAMES + 1;
 
 // Compares a screenshot of the viewport with the golden figure scaled by
 // `scale`, the canvas's top left corner at device pixel `box` (outside the

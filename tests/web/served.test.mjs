@@ -8,9 +8,9 @@ import { after, before, describe, it } from "node:test";
 import { gzipSync } from "node:zlib";
 import * as web from "./browser.mjs";
 
-// 360 frames, each followed by a 20 ms delay: the last frame, the figure
-// complete, cannot be presented sooner than this after the first.
-const PURE_DELAY_MS = 359 * 20;
+// Each frame but the last is followed by the frame delay: the last frame,
+// the figure complete, cannot be presented sooner than this after the first.
+const PURE_DELAY_MS = (web.FRAMES - 1) * web.FRAME_DELAY_MS;
 // What a first visit may transfer: every file the page loads, gzipped as a
 // static server would send it (here at level 9).
 const WEIGHT_LIMIT = 100_000;
@@ -91,7 +91,7 @@ describe("the page served over http", () => {
 
   it("draws every frame with its known count of white pixels, and holds the last", async () => {
     const known = await web.knownWhites();
-    assert.equal(known.length, 360);
+    assert.equal(known.length, web.FRAMES);
     const whites = await web.whitesAtPresents(run.page);
     assert.ok(whites.length > known.length, `${whites.length} presents`);
     const wrong = known.findIndex((count, i) => whites[i] !== count);
@@ -114,8 +114,8 @@ describe("the page served over http", () => {
     // Timed from the first frame, not from the navigation: the page's
     // loading would hide a pace too fast.
     const [first] = times;
-    const last = times[359] - first;
-    assert.ok(last >= PURE_DELAY_MS, `the 360th present ${last.toFixed(0)} ms after the first`);
+    const last = times[web.FRAMES - 1] - first;
+    assert.ok(last >= PURE_DELAY_MS, `the ${web.FRAMES}th present ${last.toFixed(0)} ms after the first`);
     const lastIncomplete = captures.at(-2).asked - first;
     assert.ok(
       lastIncomplete >= PURE_DELAY_MS,
