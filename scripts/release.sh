@@ -24,9 +24,10 @@
 # (docs/releasing.md says what of that is tested).
 #
 # Root (or sudo) is needed only to install what is missing; as an ordinary
-# user on a machine that has it all, none. With its caches warm
-# (~/.cache/velmora6, which VELMORA6_CACHE may move, and npm's), it needs no
-# network either: the ARM sysroots are then the newest cached ones.
+# user on a machine that has it all, none. With its caches warm (the folder
+# of scripts/lib/cache.sh, and npm's), a Debian mirror out of reach leaves it
+# the newest cached ARM sysroots; no test runs it without a network
+# (docs/testing.md says what it needs from there).
 #
 # With uncommitted changes it stops, unless --allow-dirty: then it releases
 # the work tree's tracked files as a commit of their own (`git stash create`,
