@@ -21,7 +21,8 @@
 #
 # Prints each run's phases as the test command marks them, and writes the
 # table to TABLE (docs/budgets.md by default), dated, with the commit, and
-# its summary into the README. Takes about an hour.
+# its summary into the README. Takes as long as the table's runs together,
+# and the making of the new system's root before them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=${1:-docs/budgets.md}

@@ -15,17 +15,19 @@
 #                                   cross-built for arm64 and armhf
 #   velmora6-VERSION-win64.zip      the Windows program, SDL2.dll beside it
 #   velmora6-VERSION-web.zip        the page's folder, for any static server
-#   FILE.cdx.json                   a CycloneDX bill of materials per program file
+#   FILE.cdx.json                   a CycloneDX bill of materials per package and zip
 #   SHA256SUMS                      `sha256sum -c SHA256SUMS` checks them all
 #
 # VERSION is the project() version in CMakeLists.txt. Every file takes its
-# times from the commit (SOURCE_DATE_EPOCH is the commit's time), so the same
-# commit gives the same bytes wherever and whenever it is built.
+# times from the commit (SOURCE_DATE_EPOCH is the commit's time), so that the
+# same commit gives the same bytes wherever and whenever it is built
+# (docs/releasing.md says what of that is tested).
 #
 # Root (or sudo) is needed only to install what is missing; as an ordinary
-# user on a machine that has it all, none. With its caches warm
-# (~/.cache/velmora6, which VELMORA6_CACHE may move, and npm's), it needs no
-# network either: the ARM sysroots are then the newest cached ones.
+# user on a machine that has it all, none. With its caches warm (the folder
+# of scripts/lib/cache.sh, and npm's), a Debian mirror out of reach leaves it
+# the newest cached ARM sysroots; no test runs it without a network
+# (docs/testing.md says what it needs from there).
 #
 # With uncommitted changes it stops, unless --allow-dirty: then it releases
 # the work tree's tracked files as a commit of their own (`git stash create`,
