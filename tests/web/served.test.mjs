@@ -115,7 +115,10 @@ describe("the page served over http", () => {
     // loading would hide a pace too fast.
     const [first] = times;
     const last = times[web.FRAMES - 1] - first;
-    assert.ok(last >= PURE_DELAY_MS, `the ${web.FRAMES}th present ${last.toFixed(0)} ms after the first`);
+    assert.ok(
+      last >= PURE_DELAY_MS,
+      `the ${web.FRAMES}th present ${last.toFixed(0)} ms after the first`,
+    );
     const lastIncomplete = captures.at(-2).asked - first;
     assert.ok(
       lastIncomplete >= PURE_DELAY_MS,
