@@ -101,7 +101,7 @@ phases() { # LOG TOTAL
 
 logs=$scratch/logs
 mkdir -p "$logs"
-echo "budgets: cold run (a quarter of an hour or more)" >&2
+echo "budgets: cold run" >&2
 cold=$(timed "$logs/cold.log" env CI=true bash .ci/run)
 echo "budgets: warm run" >&2
 warm=$(timed "$logs/warm.log" env CI=true bash .ci/run)

@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: cmake -DCHANGELOG=CHANGELOG.md -DVERSION=X.Y.Z [-DTAGGED=ON] -P scripts/lib/changelog-entry.cmake
+# Usage: cmake -DCHANGELOG=CHANGELOG.md -DVERSION=X.Y.Z [-DTAGGED=ON]
+#          -P scripts/lib/changelog-entry.cmake
 # or, included, velmora6_changelog_entry(CHANGELOG VERSION DATE_VARIABLE).
 # The newest release entry of CHANGELOG ("## [X.Y.Z] - YYYY-MM-DD", below
 # the "## [Unreleased]" that may head the file) must be VERSION's: prints its
