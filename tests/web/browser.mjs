@@ -14,9 +14,10 @@ import { PNG } from "pngjs";
 
 const here = new URL(".", import.meta.url).pathname;
 
-// A test ended by a signal (CTest's timeout sends SIGTERM) ends at once:
-// Playwright's own handler closes Chromium, but the page's server would keep
-// this process waiting. Both die with it (serve, chromium.sh).
+// A test ended by SIGTERM or SIGINT (a ^C) ends at once: Playwright's own
+// handler closes Chromium, but the page's server would keep this process
+// waiting. CTest's timeout sends SIGKILL, which no handler sees. Either way
+// both die with this process (their parent-death signal: serve, chromium.sh).
 for (const signal of ["SIGTERM", "SIGINT"])
   process.on(signal, () => process.exit(128 + constants.signals[signal]));
 const GOLDEN_BMP = `${here}../support/figure.bmp`;
