@@ -30,17 +30,22 @@ quick_build() { # SOURCE BUILD PREFIX
     echo built >"$3/file"
 }
 # shellcheck disable=SC2317
-# A build that ends only once another call waits on its key's lock (the
-# kernel lists a waiter as "->" in /proc/locks), or after 30 s without one,
-# saying which in ./waited: the two calls are sure to have met at the lock.
+# A build that ends only once the other call waits on its key's lock (its
+# flock process, a child of that call's subshell, which is this script's,
+# asleep), or after 15 s without that, saying which in ./waited: the two
+# calls are sure to have met at the lock. (The kernel's /proc/locks is no
+# help: in a PID namespace it hides a lock whose taker, flock, has exited.)
 contended_build() { # SOURCE BUILD PREFIX
-    local inode waited=no
-    inode=$(stat -c %i "$VELMORA6_CACHE/src/.lock-same-key")
-    for _ in $(seq 300); do
-        if grep -qE "^[0-9]+: -> FLOCK +ADVISORY +WRITE +[0-9]+ [0-9a-f]+:[0-9a-f]+:$inode " /proc/locks; then
-            waited=yes
-            break
-        fi
+    local waited=no stat comm state parent grandparent
+    for _ in $(seq $((150 * ${VELMORA6_TIMEOUT_SCALE:-1}))); do
+        for stat in /proc/[0-9]*/stat; do
+            read -r _ comm state parent _ <"$stat" 2>/dev/null || continue
+            if [ "$comm" = "(flock)" ] && [ "$state" = S ] && [ "$parent" != "$BASHPID" ] &&
+                read -r _ _ _ grandparent _ <"/proc/$parent/stat" 2>/dev/null && [ "$grandparent" = "$$" ]; then
+                waited=yes
+                break 2
+            fi
+        done
         sleep 0.1
     done
     echo "$waited" >>"$VELMORA6_CACHE/waited"
