@@ -19,14 +19,17 @@ binfmt_dir() {
     echo "${BINFMT_MISC:-/proc/sys/fs/binfmt_misc}"
 }
 
+# Mounted where DIR shows it, not where the mount table lists it: a new /proc
+# (a PID namespace's) hides the mount below it, still listed.
 binfmt_mounted() { # DIR
-    awk -v dir="$1" '$5 == dir && $(NF - 2) == "binfmt_misc" { found = 1 } END { exit !found }' /proc/self/mountinfo
+    [ -e "$1/register" ]
 }
 
 # "status STATE" and "entry NAME STATE", STATE being enabled or disabled.
 binfmt_entries() { # DIR
     local file
     for file in "$1"/*; do
+        [ -e "$file" ] || continue
         case ${file##*/} in
         register) ;;
         status) echo "status $(head -n 1 "$file")" ;;

@@ -11,7 +11,8 @@ set -euo pipefail
 root=$1
 source "$root/tests/support/common.sh"
 
-# One case, inside its namespace: BEFORE, record, DURING, restore.
+# One case, inside its namespace: BEFORE, record, DURING, restore, and AFTER
+# must hold.
 # shellcheck disable=SC2317,SC2028 # the cases call them; the kernel reads the escapes
 if [ "${2:-}" = --case ]; then
     source "$root/scripts/lib/binfmt.sh"
@@ -29,6 +30,7 @@ if [ "${2:-}" = --case ]; then
             echo mounted
             local file
             for file in "$BINFMT_MISC"/*; do
+                [ -e "$file" ] || continue
                 [ "${file##*/}" = register ] || echo "${file##*/} $(head -n 1 "$file")"
             done
         else
@@ -45,6 +47,7 @@ if [ "${2:-}" = --case ]; then
     [ -z "$6" ] || grep -q "$6" "$scratch/err" || fail "binfmt_restore did not say '$6': $(cat "$scratch/err")"
     after=$(state)
     [ "$after" = "$before" ] || [ "$5" -ne 0 ] || fail "before: ${before//$'\n'/; }, after: ${after//$'\n'/; }"
+    [ -z "$7" ] || eval "$7" || fail "after the restore, not so: $7"
     exit 0
 fi
 
@@ -53,7 +56,8 @@ unshare --user --map-root-user --mount true 2>/dev/null || skip "no user namespa
 unshare --user --map-root-user --mount sh -c 'mount -t binfmt_misc binfmt_misc "$0"' "$scratch" 2>/dev/null ||
     skip "no binfmt_misc of its own in a user namespace (Linux 6.7 and newer)"
 
-# WHAT | BEFORE | DURING THE RUN | restore's STATUS | what it SAYS
+# WHAT | BEFORE | DURING THE RUN | restore's STATUS | what it SAYS | AFTER
+# (a new /proc, as a PID namespace's, hides the mount below it, still listed)
 cases=(
     "an entry registered during the run goes|mnt|reg a|0|"
     "an entry there before stays as it was|mnt; reg b|reg a|0|"
@@ -62,12 +66,13 @@ cases=(
     "binfmt_misc disabled during the run is enabled again|mnt; reg b|off status; reg a|0|"
     "mounted during the run: unmounted again|:|mnt; reg a|0|"
     "an entry that went is named|mnt; reg b|unreg b|1|the entry b went"
+    "a hidden binfmt_misc is read as unmounted|mnt; reg b; mount -t tmpfs tmpfs \"\$BINFMT_MISC\"|mnt|0||umount \"\$BINFMT_MISC\" && [ -e \"\$BINFMT_MISC/b\" ]"
 )
 failures=0
 for row in "${cases[@]}"; do
-    IFS='|' read -r what before during status says <<<"$row"
+    IFS='|' read -r what before during status says after <<<"$row"
     if out=$(unshare --user --map-root-user --mount --propagation private \
-        bash "$0" "$root" --case "$before" "$during" "$status" "$says" 2>&1); then
+        bash "$0" "$root" --case "$before" "$during" "$status" "$says" "$after" 2>&1); then
         echo "ok: $what"
     else
         echo "FAILED: $what: $out" >&2
