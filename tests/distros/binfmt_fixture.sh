@@ -17,6 +17,9 @@ source "$(dirname "$0")/../../scripts/lib/binfmt.sh"
 case $1 in
 record)
     binfmt_record >"$2.new"
+    # A binfmt_misc read at all shows its status; without it, a put-back
+    # would take every entry for one of the run's.
+    grep -q '^status ' "$2.new" || fail "binfmt_misc could not be read: $(tr '\n' ';' <"$2.new")"
     mv "$2.new" "$2"
     sed 's/^/recorded: /' "$2"
     ;;
