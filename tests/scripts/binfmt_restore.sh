@@ -18,7 +18,8 @@ if [ "${2:-}" = --case ]; then
     source "$root/scripts/lib/binfmt.sh"
     export BINFMT_MISC=$scratch/binfmt
     mkdir "$BINFMT_MISC"
-    trap 'umount "$BINFMT_MISC" 2>/dev/null || true; cleanup' EXIT
+    # Every mount stacked there, a failed case's too, before the folder goes.
+    trap 'while umount "$BINFMT_MISC" 2>/dev/null; do :; done; cleanup' EXIT
     mnt() { mount -t binfmt_misc binfmt_misc "$BINFMT_MISC"; }
     reg() { echo ":$1:M::\\x7fV6$1::/bin/true:" >"$BINFMT_MISC/register"; }
     on() { echo 1 >"$BINFMT_MISC/$1"; }
