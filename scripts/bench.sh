@@ -6,7 +6,7 @@
 #
 # Runs the line drawing benchmark and prints, per workload, the median
 # nanoseconds per pixel and the two ratios (SDL / ours, ours / store floor).
-# Flags after --docs go to the benchmark.
+# Flags go to the benchmark.
 #
 # Builds the release preset (build/release) first; VELMORA6_BUILD_DIR picks
 # another, already configured build directory instead. The JSON is kept in
@@ -52,10 +52,11 @@ else
 fi
 
 result=$build/bench-result.json
+repetitions=9
 # Repetitions are interleaved at random so that a burst of load elsewhere on
 # the machine falls on all three implementations alike.
 "$build/bench/velmora6_bench" \
-    --benchmark_repetitions=9 \
+    --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true \
     --benchmark_enable_random_interleaving=true \
     --benchmark_out="$result" \
@@ -63,7 +64,7 @@ result=$build/bench-result.json
     "$@"
 
 echo
-echo "Medians of 9 repetitions ($(nproc) cores, $(date -u +%Y-%m-%d)):"
+echo "Medians of $repetitions repetitions ($(nproc) cores, $(date -u +%Y-%m-%d)):"
 python3 "$root/bench/ratio_table.py" "$result"
 
 if [[ -n $docs ]]; then
@@ -77,7 +78,7 @@ if [[ -n $docs ]]; then
         echo "Measured by \`bash scripts/bench.sh --docs\` on $day, commit $commit:"
         echo "$(nproc) cores of $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), load average $load at the start;"
         echo "$(echo "$compiler" | paste -sd ' '), SDL $(pkg-config --modversion sdl2), Google Benchmark $(pkg-config --modversion benchmark)."
-        echo "Medians of 9 repetitions, ns per pixel:"
+        echo "Medians of $repetitions repetitions, ns per pixel:"
         echo
         python3 bench/ratio_table.py --markdown "$result"
     } | python3 bench/doc_block.py "$docs" ratios "scripts/bench.sh, measured at $commit on $day"
