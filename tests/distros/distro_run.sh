@@ -147,15 +147,13 @@ echo "$row: $(debian_root_sdl_version "$root")"
 # selects none, and GoogleTest passes that.
 groups=(DistroWindowTest DistroHeadlessTest)
 [ "$displays" = x11 ] || groups+=(DistroWaylandTest)
-# And a suite of the binary that no row runs (newcomer_run.sh runs
-# NewcomerTest) would pass unseen: each must be one of those named here.
+# And a suite of the binary that no row runs would pass unseen: each must be
+# a group here, the Wayland rows' or the newcomer test's (newcomer_run.sh).
 suites=$("$tests" --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_]*\)\.$/\1/p') ||
     fail "$row: $(basename "$tests") --gtest_list_tests failed"
 for suite in $suites; do
-    case $suite in
-    DistroWindowTest | DistroHeadlessTest | DistroWaylandTest | NewcomerTest) ;;
-    *) fail "$row: the suite $suite of $(basename "$tests") is run by no row (tests/distros/distro_run.sh)" ;;
-    esac
+    [[ " ${groups[*]} DistroWaylandTest NewcomerTest " == *" $suite "* ]] ||
+        fail "$row: the suite $suite of $(basename "$tests") is run by no row (tests/distros/distro_run.sh)"
 done
 for group in "${groups[@]}"; do
     VELMORA6_DISTRO_ROOT=$root "$tests" --gtest_filter="$group.*" --gtest_output="xml:$scratch/$group.xml" \
