@@ -78,13 +78,11 @@ QUICK_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev libgtest-dev libgmo
 # What the test command needs, linters included: installed in one call, so
 # that a new machine updates its package lists once.
 # shellcheck disable=SC2034 # read by the scripts that source this file
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}"
-    clang-format shellcheck reuse libgtest-dev libgmock-dev libbenchmark-dev
-    libx11-dev xvfb libgl1-mesa-dri valgrind binutils desktop-file-utils lintian appstream clang
-    g++-mingw-w64-x86-64-posix unzip wine wine64 chromium python3 strip-nondeterminism
+TEST_PACKAGES=("${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}"
+    clang-format shellcheck reuse libbenchmark-dev valgrind binutils desktop-file-utils lintian appstream
+    g++-mingw-w64-x86-64-posix unzip wine wine64 chromium strip-nondeterminism
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
-    libpng-dev curl ca-certificates debian-archive-keyring qemu-user-static
-    reprotest disorderfs faketime locales)
+    debian-archive-keyring qemu-user-static reprotest disorderfs faketime locales)
 
 # Installs TEST_PACKAGES, and npm where the machine has no npm of its own.
 install_test_packages() {
