@@ -16,9 +16,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 source scripts/lib/sdl2.sh
+source scripts/lib/node.sh
 install_missing "${WEB_PACKAGES[@]}"
-# Debian's nodejs comes with emscripten; a Node.js from elsewhere brings its own npm.
-command -v npm >/dev/null || install_missing npm
+use_pinned_node
 
 # Debian's emcc finds its JavaScript modules in /usr/share/nodejs, where only
 # Debian's own Node.js looks by itself. It runs on Debian's python3: a python3

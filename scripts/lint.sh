@@ -20,8 +20,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
-install_missing git clang-format shellcheck reuse
-command -v npm >/dev/null || install_missing npm
+source scripts/lib/node.sh
+install_missing git clang-format shellcheck reuse python3 ca-certificates
+use_pinned_node
 
 status=0
 finding() {

@@ -26,6 +26,8 @@ if [ ! -x "$meter" ]; then
     exit 1
 fi
 [ -f build/web/dist/index.html ] || bash scripts/build-web.sh >/dev/null
+source scripts/lib/node.sh
+use_pinned_node
 cmake --build --preset release --target velmora6_pace_meter velmora6 >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 cmake --build --preset web --target velmora6_present_floor >/dev/null

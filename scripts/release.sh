@@ -52,7 +52,8 @@ source scripts/lib/debian.sh
 # apt-get installs at once would fight over dpkg's lock.
 install_missing "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}" \
     "g++-$(debian_triplet arm64)" "g++-$(debian_triplet armhf)" git python3 strip-nondeterminism
-command -v npm >/dev/null || install_missing npm
+source scripts/lib/node.sh
+use_pinned_node
 
 # The caller's umask, time zone and language are no input of a release.
 umask 022

@@ -62,8 +62,10 @@ BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
 # triplet, g++-TRIPLET, debian.sh's debian_triplet).
 # shellcheck disable=SC2034 # read by the scripts that source this file
 WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 ninja-build zip)
+# The browser build's SDL2 is keyed on clang, which emscripten runs but
+# does not bring as a command; python3 unpacks the pinned Node.js.
 # shellcheck disable=SC2034 # as above
-WEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev emscripten ninja-build)
+WEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev emscripten clang ninja-build python3 ca-certificates)
 # shellcheck disable=SC2034 # as above
 ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin)
 
@@ -84,8 +86,6 @@ TEST_PACKAGES=("${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
     debian-archive-keyring qemu-user-static reprotest disorderfs faketime locales)
 
-# Installs TEST_PACKAGES, and npm where the machine has no npm of its own.
 install_test_packages() {
     install_missing "${TEST_PACKAGES[@]}"
-    command -v npm >/dev/null || install_missing npm
 }

@@ -14,7 +14,8 @@ set -euo pipefail
 source "$(dirname "$0")/../support/common.sh"
 [ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR [ROOTS]"
 dir=$1 packages=$2 roots=${3:-}
-need_tool node nodejs
+source "$(dirname "$0")/../../scripts/lib/node.sh"
+use_pinned_node || exit 1
 [ -d "$packages/node_modules/@cyclonedx/cyclonedx-library" ] ||
     fail "no CycloneDX validator in $packages/node_modules: run npm ci there"
 
