@@ -49,6 +49,8 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
         install_missing "${QUICK_PACKAGES[@]}"
     else
         install_test_packages
+        source scripts/lib/node.sh
+        use_pinned_node
     fi
     binfmt_state=
     if [ "$(id -u)" -eq 0 ] && [ -z "$quick" ]; then
