@@ -37,6 +37,7 @@ trap 'rm -rf "$scratch"' EXIT
 echo "budgets: Debian's packages, on a new Debian 12 system" >&2
 new=$scratch/new-system
 mmdebstrap --quiet --variant=debootstrap bookworm "$new" >&2
+mapfile -t all_packages < <(test_packages | LC_ALL=C sort -u)
 started=$SECONDS
 # A mount namespace of its own: nothing stays mounted in the scratch folder.
 # shellcheck disable=SC2016 # expanded by the inner shell
@@ -44,7 +45,7 @@ unshare --mount --propagation private -- bash -euo pipefail -c '
     mount -t proc proc "$0/proc" && mount --rbind /dev "$0/dev" && mount --rbind /sys "$0/sys"
     chroot "$0" apt-get update -q
     chroot "$0" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@"
-' "$new" "${TEST_PACKAGES[@]}" >"$scratch/packages.log" 2>&1 ||
+' "$new" "${all_packages[@]}" >"$scratch/packages.log" 2>&1 ||
     { tail -n 40 "$scratch/packages.log" >&2; echo "budgets: the packages did not install on a new system" >&2; exit 1; }
 packages=$((SECONDS - started))
 rm -rf "$new"

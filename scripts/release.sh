@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: bash scripts/release.sh [--allow-dirty]
+# Usage: bash scripts/release.sh [--allow-dirty] [--only PART...]
 #
 # Makes every file a user downloads, from the committed tree: installs what is
 # missing, unpacks `git archive` of HEAD into build/release-work/ and builds
@@ -32,28 +32,44 @@
 # With uncommitted changes it stops, unless --allow-dirty: then it releases
 # the work tree's tracked files as a commit of their own (`git stash create`,
 # which leaves the work tree alone), dated now; untracked files are left out.
+#
+# --only PART... makes the source and the files of those PARTs alone (deb,
+# the package for this machine; arm64, armhf, the ARM packages; windows;
+# web), with their bills and sums: what one label of the tests runs, not a
+# release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 
-allow_dirty=0
+allow_dirty=0 parts=() only=
 for arg in "$@"; do
-    case $arg in
-    --allow-dirty) allow_dirty=1 ;;
+    case $only:$arg in
+    :--allow-dirty) allow_dirty=1 ;;
+    :--only) only=1 ;;
+    1:deb | 1:arm64 | 1:armhf | 1:windows | 1:web) parts+=("$arg") ;;
     *)
-        echo "usage: $0 [--allow-dirty]" >&2
+        echo "usage: $0 [--allow-dirty] [--only PART...], PART one of deb arm64 armhf windows web" >&2
         exit 2
         ;;
     esac
 done
+[ -z "$only" ] || [ ${#parts[@]} -gt 0 ] || {
+    echo "usage: --only names at least one PART" >&2
+    exit 2
+}
+[ ${#parts[@]} -gt 0 ] || parts=(deb arm64 armhf windows web)
+making() { # PART
+    [[ " ${parts[*]} " == *" $1 "* ]]
+}
 
-source scripts/lib/debian.sh
 # What every build below needs, in one call: they run two at a time, and two
 # apt-get installs at once would fight over dpkg's lock.
-install_missing "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}" \
-    "g++-$(debian_triplet arm64)" "g++-$(debian_triplet armhf)" git python3 strip-nondeterminism
-source scripts/lib/node.sh
-use_pinned_node
+mapfile -t packages < <(release_packages "${parts[@]}" | LC_ALL=C sort -u)
+install_missing "${packages[@]}"
+if making web; then
+    source scripts/lib/node.sh
+    use_pinned_node
+fi
 
 # The caller's umask, time zone and language are no input of a release.
 umask 022
@@ -92,63 +108,74 @@ src=$work/$name
 
 # The browser program first, beside the others: SDL's configure for it, when
 # not cached, runs one compiler check after another for minutes on one core.
-echo "== browser program (beside the others; its log: $work/web.log)"
-# A session of its own, which the trap ends whole if this script stops first.
-# Killed outright, this script runs no trap, and the session would live on:
-# its leader takes SIGTERM when this script dies (--pdeathsig), whatever
-# kills it, and then ends the session.
-# shellcheck disable=SC2016 # the leader's own shell expands them
-setsid setpriv --pdeathsig TERM bash -c 'trap "kill -KILL -- -\$\$" TERM; bash "$0" & wait $!' \
-    "$src/scripts/build-web.sh" >"$work/web.log" 2>&1 &
-web=$!
-trap 'kill -KILL -- -"$web" 2>/dev/null || true' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+web=
+if making web; then
+    echo "== browser program (beside the others; its log: $work/web.log)"
+    # A session of its own, which the trap ends whole if this script stops
+    # first. Killed outright, this script runs no trap, and the session would
+    # live on: its leader takes SIGTERM when this script dies (--pdeathsig),
+    # whatever kills it, and then ends the session.
+    # shellcheck disable=SC2016 # the leader's own shell expands them
+    setsid setpriv --pdeathsig TERM bash -c 'trap "kill -KILL -- -\$\$" TERM; bash "$0" & wait $!' \
+        "$src/scripts/build-web.sh" >"$work/web.log" 2>&1 &
+    web=$!
+    trap 'kill -KILL -- -"$web" 2>/dev/null || true' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+fi
 
-echo "== Debian package"
-(
-    cd "$src"
-    cmake --preset app >/dev/null
-    cmake --build --preset app -j "$(nproc)"
-    cd build/app
-    cpack -G DEB --config CPackConfig.cmake >/dev/null
-)
 host_arch=$(dpkg --print-architecture)
-arm_arches=(arm64 armhf)
-for arch in "${arm_arches[@]}"; do
+# Each file made, with its bill of materials beside it; an ARM package's
+# dependencies are at the versions of the root it was built against, whose
+# package database dpkg-query reads.
+made() { # FILE [DPKG_ADMINDIR]
+    cp "$1" "$out/"
+    local file=${1##*/}
+    case $file in
+    *.zip)
+        # CPack's zips hold the files in the order the file system lists
+        # them, with DOS times in the local time zone: sorted members, the
+        # commit's time and plain modes make them the same everywhere.
+        strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$out/$file"
+        ;;
+    esac
+    local root=()
+    [ $# -lt 2 ] || root=("DPKG_ADMINDIR=$2")
+    env "${root[@]}" python3 "$src/scripts/lib/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
+}
+
+if making deb; then
+    echo "== Debian package"
+    (
+        cd "$src"
+        cmake --preset app >/dev/null
+        cmake --build --preset app -j "$(nproc)"
+        cd build/app
+        cpack -G DEB --config CPackConfig.cmake >/dev/null
+    )
+    made "$src/build/app/velmora6_${version}_$host_arch.deb"
+fi
+for arch in arm64 armhf; do
+    making "$arch" || continue
     echo "== Debian package for $arch"
     bash "$src/scripts/build-arm.sh" "$arch" >/dev/null
+    made "$src/build/$arch/velmora6_${version}_$arch.deb" "$src/build/roots/$arch/var/lib/dpkg"
 done
-echo "== Windows program"
-bash "$src/scripts/build-windows.sh" >/dev/null
-echo "== browser program: waiting for it"
-if ! wait "$web"; then
-    tail -n 40 "$work/web.log" >&2
-    echo "The browser program's build failed; its whole log: $work/web.log" >&2
-    exit 1
+if making windows; then
+    echo "== Windows program"
+    bash "$src/scripts/build-windows.sh" >/dev/null
+    made "$src/build/windows/$name-win64.zip"
 fi
-trap - EXIT INT TERM
-
-cp "$src/build/app/velmora6_${version}_$host_arch.deb" "$src/build/windows/$name-win64.zip" \
-    "$src/build/web/$name-web.zip" "$out/"
-for arch in "${arm_arches[@]}"; do
-    cp "$src/build/$arch/velmora6_${version}_$arch.deb" "$out/"
-done
-# CPack's zips hold the files in the order the file system lists them, with
-# DOS times in the local time zone: sorted members, the commit's time and
-# plain modes make them the same everywhere.
-strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$out/$name-win64.zip" "$out/$name-web.zip"
-
-for file in "velmora6_${version}_$host_arch.deb" "$name-win64.zip" "$name-web.zip"; do
-    python3 "$src/scripts/lib/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
-done
-# An ARM package's dependencies are at the versions of the root it was built
-# against: dpkg-query reads that root's package database.
-for arch in "${arm_arches[@]}"; do
-    file=velmora6_${version}_$arch.deb
-    DPKG_ADMINDIR=$src/build/roots/$arch/var/lib/dpkg \
-        python3 "$src/scripts/lib/sbom.py" "$out/$file" "$version" "$out/$file.cdx.json"
-done
+if [ -n "$web" ]; then
+    echo "== browser program: waiting for it"
+    if ! wait "$web"; then
+        tail -n 40 "$work/web.log" >&2
+        echo "The browser program's build failed; its whole log: $work/web.log" >&2
+        exit 1
+    fi
+    trap - EXIT INT TERM
+    made "$src/build/web/$name-web.zip"
+fi
 
 (cd "$out" && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" .)
 echo "== $out (commit $commit, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"

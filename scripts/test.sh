@@ -2,115 +2,82 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: bash scripts/test.sh [--quick]
+# Usage: bash scripts/test.sh [--quick | -L LABEL]
 #
-# Installs what is missing, lints, configures and builds the release tree,
-# then runs every test with one ctest: the graph in the release tree holds
-# every platform's tests, the release files they run (made by
-# scripts/release.sh, as the test named release.make), and the other trees
+# Checks that the machine has what no package brings (scripts/lib/machine.sh)
+# and stops at once, naming what it lacks; installs the Debian packages that
+# are missing, with sudo when not root (scripts/lib/deps.sh), and the pinned
+# Node.js (scripts/lib/node.sh); then lints, configures and builds the
+# release tree and runs every test with one ctest: the graph in the release
+# tree holds every platform's tests, the release files they run (made by
+# scripts/release.sh, as the test named release.make) and the other trees
 # (the sanitizer build with clang++, the unit and SDL tests for Windows under
-# Wine and for arm64 under qemu). `ctest --preset release -L LABEL` runs one
-# part of it with what that part needs.
+# Wine and for arm64 under qemu). After the packages phase nothing runs
+# through sudo.
 #
-# Every process it starts ends with it, whether it passes, fails or is
-# stopped (SIGINT, SIGTERM): after the packages phase it runs again in a PID
-# namespace of its own, which the kernel empties when the command ends (as an
-# ordinary user, in a user namespace too, where the machine allows one). And
-# the machine's binfmt_misc, where the tests register qemu, is put back as the
-# packages phase left it.
+# -L LABEL runs one label of that graph (one of the table in deps.sh) from a
+# fresh clone: it installs what that label needs alone, builds the release
+# tree and, of the release files, only those the label runs, and runs
+# `ctest -L LABEL`. It does not lint.
 #
 # --quick is the quick loop: it installs QUICK_PACKAGES alone, configures and
-# builds the asan tree and runs its tests (labels unit, sdl and e2e under
-# the sanitizers), in the same PID namespace. It does not lint, since the
-# linters are the full command's packages and npm's, and its lint phase says
-# so: run bash scripts/lint.sh before a commit. It registers nothing with
-# binfmt_misc, so it leaves that alone.
+# builds the asan tree and runs its tests (labels unit, sdl and e2e under the
+# sanitizers). It does not lint, and its lint phase says so: run
+# bash scripts/lint.sh before a commit.
+#
+# Every process it starts after the packages phase ends with it, whether it
+# passes, fails or is stopped (SIGINT, SIGTERM), and its status is the tests'
+# (scripts/lib/contained.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-quick=
+source scripts/lib/deps.sh
+usage() {
+    echo "usage: bash scripts/test.sh [--quick | -L LABEL]; LABEL is one of: $(labels | paste -sd' ' -)" >&2
+    exit 2
+}
+mode=full label=
 case ${1:-}:$# in
 :0) ;;
---quick:1) quick=1 ;;
-*)
-    echo "usage: bash scripts/test.sh [--quick]" >&2
-    exit 2
+--quick:1) mode=quick ;;
+-L:2)
+    mode=label label=$2
+    label_field "$label" 2 >/dev/null || usage
     ;;
+*) usage ;;
 esac
 
-source scripts/lib/deps.sh
 # Marks where each phase starts, in seconds from the command's own start.
 phase() {
     echo "== $* (at $SECONDS s)"
 }
 
 if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
+    source scripts/lib/machine.sh
+    source scripts/lib/contained.sh
+    phase machine
+    needs=(amd64) packages=()
+    case $mode in
+    quick) needs=() packages=("${QUICK_PACKAGES[@]}") ;;
+    label)
+        mapfile -t -O 1 needs < <(label_field "$label" 4)
+        mapfile -t packages < <(label_packages "$label" | LC_ALL=C sort -u)
+        ;;
+    full)
+        mapfile -t -O 1 needs < <(for each in $(labels); do label_field "$each" 4; done | LC_ALL=C sort -u)
+        mapfile -t packages < <(test_packages | LC_ALL=C sort -u)
+        ;;
+    esac
+    machine_check "${needs[@]}"
     phase packages
-    if [ -n "$quick" ]; then
-        install_missing "${QUICK_PACKAGES[@]}"
-    else
-        install_test_packages
+    install_missing "${packages[@]}"
+    case " ${needs[*]} " in *" subids "*) machine_give_subids ;; esac
+    if [ "$mode" != quick ]; then
         source scripts/lib/node.sh
         use_pinned_node
     fi
-    binfmt_state=
-    if [ "$(id -u)" -eq 0 ] && [ -z "$quick" ]; then
-        source scripts/lib/binfmt.sh
-        binfmt_state=$(mktemp)
-        binfmt_record >"$binfmt_state"
-    fi
-    # Fails, and so fails the command, when binfmt_misc could not be put back.
-    put_back_binfmt() {
-        [ -n "$binfmt_state" ] || return 0
-        local status=0
-        binfmt_restore "$binfmt_state" || {
-            echo "binfmt_misc is not as the packages phase left it (above)" >&2
-            status=1
-        }
-        rm -f "$binfmt_state"
-        return "$status"
-    }
-    namespace=(unshare --pid --fork --kill-child --mount-proc)
-    [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "${namespace[@]:1}")
-    if "${namespace[@]}" true 2>/dev/null; then
-        inside=
-        firsts=()
-        # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes
-        # the namespace's first process along (--kill-child), and the kernel
-        # every other process in the namespace with it. The first process
-        # exits once they all have, and only then is binfmt_misc put back.
-        # shellcheck disable=SC2317 # the EXIT trap's
-        end_namespace() {
-            kill -KILL "$inside" 2>/dev/null || true
-            wait "$inside" 2>/dev/null || true
-            local first
-            for first in "${firsts[@]}"; do
-                while [ -e "/proc/$first" ] && ! grep -q '^State:[[:space:]]*[ZX]' "/proc/$first/status" 2>/dev/null; do
-                    sleep 0.1
-                done
-            done
-            put_back_binfmt || exit 1
-        }
-        trap 'trap - EXIT; end_namespace' EXIT
-        trap 'exit 130' INT
-        trap 'exit 143' TERM
-        VELMORA6_TEST_NAMESPACE=1 VELMORA6_TEST_SECONDS=$SECONDS "${namespace[@]}" bash "$0" "$@" &
-        inside=$!
-        # unshare's child, the namespace's first process, is forked at once.
-        children=/proc/$inside/task/$inside/children
-        while [ ${#firsts[@]} -eq 0 ] && [ -r "$children" ]; do
-            read -ra firsts 2>/dev/null <"$children" || true
-        done
-        status=0
-        wait "$inside" || status=$?
-        exit "$status"
-    fi
-    # No namespace for this user here: what is left of the command's process
-    # group at the end.
-    echo "No PID namespace for $(id -un) here: the processes of this command's process group end with it"
-    # shellcheck disable=SC2064 # this shell's own id, now
-    trap "trap - EXIT; kill -- -$$ 2>/dev/null || true; put_back_binfmt || exit 1" EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    status=0
+    VELMORA6_TEST_NAMESPACE=1 VELMORA6_TEST_SECONDS=$SECONDS run_contained bash "$0" "$@" || status=$?
+    exit "$status"
 fi
 SECONDS=${VELMORA6_TEST_SECONDS:-$SECONDS}
 # Everything is installed by now: what a later step misses fails it, named.
@@ -121,18 +88,32 @@ preset=release
 # 20 ms delays, on the mirror, on emulation): twice as many tests as cores,
 # a build counting for two (its PROCESSORS).
 jobs=$((2 * $(nproc)))
-if [ -n "$quick" ]; then
+select=()
+case $mode in
+quick)
     preset=asan jobs=$(nproc)
     phase "lint: not run by --quick (bash scripts/lint.sh runs it)"
-else
+    ;;
+label)
+    phase "lint: not run by -L (bash scripts/lint.sh runs it)"
+    select=(-L "^$label\$")
+    # release.make builds only the release files that the label runs.
+    release_parts=$(label_field "$label" 3 | paste -sd' ' -)
+    case $release_parts in
+    "" | all) ;;
+    *) export VELMORA6_RELEASE_PARTS="$release_parts" ;;
+    esac
+    ;;
+full)
     phase lint
     bash scripts/lint.sh
-fi
+    ;;
+esac
 
 phase build
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 
 phase tests
-ctest --preset "$preset" -j "$jobs"
+ctest --preset "$preset" -j "$jobs" "${select[@]}"
 phase "all tests passed"

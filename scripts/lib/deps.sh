@@ -11,6 +11,8 @@
 # test, see tests/CMakeLists.txt) install_missing fails naming what is
 # missing, as require_packages always does.
 
+source "$(dirname "${BASH_SOURCE[0]}")/debian.sh"
+
 # Prints the packages of its arguments that dpkg does not have installed.
 missing_packages() {
     local package
@@ -72,20 +74,97 @@ ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin)
 # What the quick loop (scripts/test.sh --quick) needs: the asan tree's build
 # (clang++ and its sanitizer runtimes) and its tests, the scripts' tests
 # among them (a stand-in mirror signed with gpg, asked with curl; the
-# documents checked on trees made with git).
+# documents checked on trees made with git; cases run by bats).
 # shellcheck disable=SC2034 # read by the scripts that source this file
 QUICK_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libx11-dev
-    libpng-dev xvfb libgl1-mesa-dri python3 git curl ca-certificates gpg gpg-agent)
+    libpng-dev xvfb libgl1-mesa-dri python3 git curl ca-certificates gpg gpg-agent bats)
+
+# What configuring and building the release tree (preset release) needs,
+# which every run of the test command does before its tests.
+RELEASE_TREE_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libpng-dev
+    xvfb libgl1-mesa-dri python3 git curl ca-certificates)
+
+# What the linters need (scripts/lint.sh), the pinned Node.js aside.
+LINT_PACKAGES=(git clang-format shellcheck reuse python3 ca-certificates)
+
+# What scripts/release.sh needs to make the release files of PARTs (deb,
+# arm64, armhf, windows, web; all of them when none is named): printed one a
+# line.
+release_packages() { # [PART...]
+    local release_wanted=("$@")
+    [ ${#release_wanted[@]} -gt 0 ] || release_wanted=(deb arm64 armhf windows web)
+    printf '%s\n' git python3 strip-nondeterminism
+    local part
+    for part in "${release_wanted[@]}"; do
+        case $part in
+        deb) printf '%s\n' "${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin ;;
+        arm64 | armhf) printf '%s\n' "${ARM_PACKAGES[@]}" "g++-$(debian_triplet "$part")" ;;
+        windows) printf '%s\n' "${WINDOWS_PACKAGES[@]}" ;;
+        web) printf '%s\n' "${WEB_PACKAGES[@]}" ;;
+        *) return 1 ;;
+        esac
+    done
+}
+
+# The labels that `bash scripts/test.sh -L LABEL` runs alone, one a row: the
+# label | the Debian packages its tests need beside the release tree's | the
+# release files it makes first (release_packages' PARTs; "all" for every
+# one) | what of the machine it needs that no package brings
+# (scripts/lib/machine.sh). The full command needs every row's.
+LABELS='
+unit     | gpg gpg-agent bats                                                        | |
+sdl      |                                                                           | |
+e2e      |                                                                           | |
+valgrind | valgrind                                                                  | |
+soak     |                                                                           | |
+asan     | clang libclang-rt-dev gpg gpg-agent bats                                  | |
+windows  | g++-mingw-w64-x86-64-posix googletest wine wine64 unzip                   | windows |
+web      | chromium unzip                                                            | web |
+arm      | g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static binutils unzip | arm64 armhf |
+distros  | mmdebstrap uidmap arch-test debian-archive-keyring qemu-user-static weston | deb arm64 | userns subids binfmt
+release  | binutils desktop-file-utils lintian appstream unzip reprotest disorderfs faketime diffoscope-minimal locales uidmap | all | userns subids fuse
+shipped  | binutils desktop-file-utils lintian appstream unzip diffoscope-minimal   | all |
+'
+
+# Prints field FIELD (2 packages, 3 release files, 4 machine) of LABEL's row;
+# fails for a label with no row.
+label_field() { # LABEL FIELD
+    awk -F'|' -v label="$1" -v field="$2" '
+        { name = $1; gsub(/[[:space:]]/, "", name) }
+        name == label { found = 1; n = split($field, words, /[[:space:]]+/)
+            for (i = 1; i <= n; i++) if (words[i] != "") print words[i] }
+        END { exit !found }' <<<"$LABELS"
+}
+
+# The labels of the table, one a line.
+labels() {
+    awk -F'|' 'NF == 4 { name = $1; gsub(/[[:space:]]/, "", name); print name }' <<<"$LABELS"
+}
+
+# What LABEL's run installs: the release tree's packages, the row's, and
+# those of its release files.
+label_packages() { # LABEL
+    local label_files
+    mapfile -t label_files < <(label_field "$1" 3) && label_field "$1" 3 >/dev/null || return 1
+    printf '%s\n' "${RELEASE_TREE_PACKAGES[@]}"
+    label_field "$1" 2
+    case ${label_files[*]} in
+    "") ;;
+    all) release_packages ;;
+    *) release_packages "${label_files[@]}" ;;
+    esac
+}
 
 # What the test command needs, linters included: installed in one call, so
 # that a new machine updates its package lists once.
-# shellcheck disable=SC2034 # read by the scripts that source this file
-TEST_PACKAGES=("${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}"
-    clang-format shellcheck reuse libbenchmark-dev valgrind binutils desktop-file-utils lintian appstream
-    g++-mingw-w64-x86-64-posix unzip wine wine64 chromium strip-nondeterminism
-    diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
-    debian-archive-keyring qemu-user-static reprotest disorderfs faketime locales)
+test_packages() {
+    printf '%s\n' "${QUICK_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
+    local label
+    for label in $(labels); do label_packages "$label"; done
+}
 
 install_test_packages() {
-    install_missing "${TEST_PACKAGES[@]}"
+    local all
+    mapfile -t all < <(test_packages | LC_ALL=C sort -u)
+    install_missing "${all[@]}"
 }

@@ -16,7 +16,10 @@ mkdir -p "$dest"
 shopt -s nullglob
 zips=("$files"/*.zip)
 arm_debs=("$files"/velmora6_*_arm*.deb)
-if [ ${#zips[@]} -eq 0 ] || [ ${#arm_debs[@]} -eq 0 ]; then
+# A label's run alone makes only the files it runs (make.sh).
+if [ -n "${VELMORA6_RELEASE_PARTS:-}" ]; then
+    [ $((${#zips[@]} + ${#arm_debs[@]})) -gt 0 ] || fail "$files holds no zip and no ARM package"
+elif [ ${#zips[@]} -eq 0 ] || [ ${#arm_debs[@]} -eq 0 ]; then
     fail "$files holds no zips or no ARM packages"
 fi
 for zip in "${zips[@]}"; do
