@@ -8,23 +8,23 @@
 #
 # runs COMMAND and returns its status, and no process it started outlives
 # it, whether it passes, fails or this shell is stopped (SIGINT, SIGTERM:
-# then it returns 130 or 143). Where this user may make one, COMMAND runs as
-# the first process of a PID namespace of its own (for an ordinary user in a
-# user namespace too, mapped to itself), which the kernel empties when that
-# process ends. Where none can be made (a chroot, a container without user
-# namespaces), COMMAND leads a process group of its own, which is ended with
-# it. Either way, the status is COMMAND's, whatever process group or terminal
-# this shell is in.
+# then it returns 130 or 143). As root, where one can be made, COMMAND runs
+# as the first process of a PID namespace of its own, which the kernel
+# empties when that process ends. Else (an ordinary user; root in a chroot)
+# COMMAND leads a process group of its own, which is ended with it: an
+# ordinary user's PID namespace would need a user namespace, and one that
+# maps the user alone keeps every user namespace that a test makes inside it
+# from mapping the user's subordinate ids (newuidmap works only from the
+# machine's own). Either way, the status is COMMAND's, whatever process group
+# or terminal this shell is in.
 run_contained() { # COMMAND...
     local namespace=(unshare --pid --fork --kill-child --mount-proc)
-    [ "$(id -u)" -eq 0 ] ||
-        namespace=(unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "${namespace[@]:1}")
     # A signal ends the wait below at once; its trap ends the command, or,
     # come before the command has started, the check after the start does.
     local inside='' group='' stopped='' status=0
     trap 'stopped=130; [ -z "$inside" ] || kill -KILL -- "${group:-$inside}" 2>/dev/null' INT
     trap 'stopped=143; [ -z "$inside" ] || kill -KILL -- "${group:-$inside}" 2>/dev/null' TERM
-    if "${namespace[@]}" true 2>/dev/null; then
+    if [ "$(id -u)" -eq 0 ] && "${namespace[@]}" true 2>/dev/null; then
         # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes
         # the namespace's first process along (--kill-child), and the kernel
         # every other process in the namespace with it.

@@ -38,10 +38,9 @@ ended() { # PID
     [ -z "$state" ] || [ "$state" = Z ] || { echo "process $1 is still running ($state)"; return 1; }
 }
 
+# Root's run takes a PID namespace, where one can be made.
 namespace_here() {
-    local run=(unshare --pid --fork --kill-child --mount-proc)
-    [ "$(id -u)" -eq 0 ] || run=(unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "${run[@]:1}")
-    "${run[@]}" true 2>/dev/null && return 0
+    unshare --pid --fork --kill-child --mount-proc true 2>/dev/null && return 0
     # Under CI no test may skip.
     [ -z "${CI:-}" ] || { echo "no PID namespace for $(id -un) here"; return 1; }
     skip "no PID namespace for $(id -un) here"
@@ -68,17 +67,27 @@ namespace_here() {
     ended "$(cat "$BATS_TEST_TMPDIR/left")"
 }
 
-@test "in a PID namespace, a pass is 0 and a failure its status" {
+@test "as root in a PID namespace, as an ordinary user in a process group of its own; a pass is 0 and a failure its status" {
+    # An ordinary user's user namespace would keep the tests' own from
+    # mapping the user's subordinate ids.
+    if [ "$(id -u)" -ne 0 ]; then
+        run contained --leader true
+        [ "$status" -eq 0 ]
+        [[ $output == *"No PID namespace for $(id -un) here"* ]]
+        return 0
+    fi
     namespace_here
     for case in "true:0" "false:1" "exit 7:7"; do
         run contained --leader "${case%:*}"
         [ "$status" -eq "${case#*:}" ] || { echo "'${case%:*}' gave $status: $output"; return 1; }
+        [[ $output != *"No PID namespace"* ]]
     done
 }
 
 @test "stopped with SIGTERM it returns 143, and the command's processes are gone" {
-    for way in --no-namespace ""; do
-        [ -n "$way" ] || namespace_here
+    local ways=(--no-namespace)
+    [ "$(id -u)" -ne 0 ] || { namespace_here && ways+=(""); }
+    for way in "${ways[@]}"; do
         rm -f "$BATS_TEST_TMPDIR/left"
         # shellcheck disable=SC2086 # an empty way is no argument
         (contained $way --leader "sleep 300 & echo \$! >'$BATS_TEST_TMPDIR/left'; wait") &
