@@ -8,8 +8,9 @@
 # nanoseconds per pixel and the two ratios (SDL / ours, ours / store floor).
 # Flags go to the benchmark.
 #
-# Builds the release preset (build/release) first; VELMORA6_BUILD_DIR picks
-# another, already configured build directory instead. The JSON is kept in
+# Builds the release preset (build/release) first, installing what it needs
+# that is missing; VELMORA6_BUILD_DIR picks another, already configured build
+# directory instead. The JSON is kept in
 # <build>/bench-result.json. Exits non-zero only if building or running
 # fails; a missed target is reported, not an error.
 #
@@ -21,6 +22,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+source scripts/lib/deps.sh
 
 docs=
 if [[ ${1-} == --docs ]]; then
@@ -47,6 +49,8 @@ if [[ -n "${VELMORA6_BUILD_DIR:-}" ]]; then
     fi
 else
     build=$root/build/release
+    # What configuring and building the release tree needs.
+    install_missing "${RELEASE_TREE_PACKAGES[@]}"
     [[ -f "$build/CMakeCache.txt" ]] || cmake --preset release
     cmake --build --preset release --target velmora6_bench --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
 fi

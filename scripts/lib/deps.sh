@@ -81,7 +81,7 @@ QUICK_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev libgtest-dev libgmo
 
 # What configuring and building the release tree (preset release) needs,
 # which every run of the test command does before its tests.
-RELEASE_TREE_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libpng-dev
+RELEASE_TREE_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libpng-dev bats
     xvfb libgl1-mesa-dri python3 git curl ca-certificates)
 
 # What the linters need (scripts/lint.sh), the pinned Node.js aside.
@@ -112,7 +112,7 @@ release_packages() { # [PART...]
 # one) | what of the machine it needs that no package brings
 # (scripts/lib/machine.sh). The full command needs every row's.
 LABELS='
-unit     | gpg gpg-agent bats                                                        | |
+unit     | gpg gpg-agent                                                             | |
 sdl      |                                                                           | |
 e2e      |                                                                           | |
 valgrind | valgrind                                                                  | |
