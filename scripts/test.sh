@@ -82,6 +82,12 @@ fi
 SECONDS=${VELMORA6_TEST_SECONDS:-$SECONDS}
 # Everything is installed by now: what a later step misses fails it, named.
 export VELMORA6_NO_INSTALL=1
+# And nothing runs through sudo from here on: a sudo found on PATH fails,
+# naming what asked for it.
+mkdir -p build/no-sudo
+printf '#!/bin/sh\necho "FAIL: sudo $*: nothing runs through sudo after the packages phase" >&2\nexit 1\n' >build/no-sudo/sudo
+chmod +x build/no-sudo/sudo
+export PATH=$PWD/build/no-sudo:$PATH
 
 preset=release
 # The long runs and the builds of other trees mostly wait (on the program's
