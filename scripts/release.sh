@@ -52,9 +52,6 @@ source scripts/lib/debian.sh
 # apt-get installs at once would fight over dpkg's lock.
 install_missing "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}" \
     "g++-$(debian_triplet arm64)" "g++-$(debian_triplet armhf)" git python3 strip-nondeterminism
-source scripts/lib/node.sh
-use_pinned_node
-
 # The caller's umask, time zone and language are no input of a release.
 umask 022
 export TZ=UTC LC_ALL=C.UTF-8
@@ -71,6 +68,9 @@ if [ -n "$(git status --porcelain)" ]; then
     commit=${stash:-$commit}
     echo "Releasing uncommitted changes as $commit; untracked files are left out." >&2
 fi
+# After the check above, which stops a release before anything is unpacked.
+source scripts/lib/node.sh
+use_pinned_node
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
 
