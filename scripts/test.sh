@@ -13,9 +13,12 @@
 # part of it with what that part needs.
 #
 # Every process it starts ends with it, whether it passes, fails or is
-# stopped (SIGINT, SIGTERM): after the packages phase it runs again in a PID
-# namespace of its own, which the kernel empties when the command ends (as an
-# ordinary user, in a user namespace too, where the machine allows one). And
+# stopped (SIGINT, SIGTERM): after the packages phase, as root, it runs again
+# in a PID namespace of its own, which the kernel empties when the command
+# ends; as an ordinary user, the processes of its process group end with it
+# (a PID namespace would need a user namespace, and one that maps the user
+# alone keeps every namespace a test makes inside it from mapping the user's
+# subordinate ids: newuidmap is no setuid program there). And
 # the machine's binfmt_misc, where the tests register qemu, is put back as the
 # packages phase left it.
 #
@@ -70,8 +73,7 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
         return "$status"
     }
     namespace=(unshare --pid --fork --kill-child --mount-proc)
-    [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "${namespace[@]:1}")
-    if "${namespace[@]}" true 2>/dev/null; then
+    if [ "$(id -u)" -eq 0 ] && "${namespace[@]}" true 2>/dev/null; then
         inside=
         firsts=()
         # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes
@@ -104,9 +106,9 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
         wait "$inside" || status=$?
         exit "$status"
     fi
-    # No namespace for this user here: what is left of the command's process
-    # group at the end.
-    echo "No PID namespace for $(id -un) here: the processes of this command's process group end with it"
+    # An ordinary user, or no namespace for root here: what is left of the
+    # command's process group at the end.
+    echo "No PID namespace for $(id -un): the processes of this command's process group end with it"
     # shellcheck disable=SC2064 # this shell's own id, now
     trap "trap - EXIT; kill -- -$$ 2>/dev/null || true; put_back_binfmt || exit 1" EXIT
     trap 'exit 130' INT
