@@ -84,7 +84,7 @@ TEST_PACKAGES=("${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@
     clang-format shellcheck reuse libbenchmark-dev valgrind binutils desktop-file-utils lintian appstream
     g++-mingw-w64-x86-64-posix unzip wine wine64 chromium strip-nondeterminism
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
-    debian-archive-keyring qemu-user-static reprotest disorderfs faketime locales)
+    debian-archive-keyring qemu-user-static reprotest disorderfs uidmap faketime locales)
 
 install_test_packages() {
     install_missing "${TEST_PACKAGES[@]}"
