@@ -16,8 +16,8 @@
 #
 #   in_user_namespace SCRIPT ARG...
 #
-# does the same in a user namespace of its own too, for root and an ordinary
-# user alike: uid and gid 0 there are the caller's, and 1 to N-1 the first
+# does the same, unless this is that run already, in a user namespace of its
+# own too, for root and an ordinary user alike: uid and gid 0 there are the caller's, and 1 to N-1 the first
 # block of N subordinate ids that /etc/subuid and /etc/subgid give the caller,
 # so that root of the namespace can mount there and be another user. It
 # fails, saying why, where the caller has no subordinate ids or the machine
@@ -28,7 +28,12 @@ in_pid_namespace() { # SCRIPT ARG...
 }
 
 in_user_namespace() { # SCRIPT ARG...
-    [ $$ -ne 1 ] || return 0
+    # Marked, not told by PID 1: a caller's own PID namespace is no user
+    # namespace of this script's.
+    if [ -n "${IN_USER_NAMESPACE:-}" ]; then
+        unset IN_USER_NAMESPACE
+        return 0
+    fi
     local user uids gids
     user=$(id -un)
     # getsubids, not unshare's --map-auto: util-linux 2.38 gives root the
@@ -45,7 +50,7 @@ in_user_namespace() { # SCRIPT ARG...
         echo "FAIL: no user namespace with $user's subordinate ids here (above)" >&2
         exit 1
     fi
-    pid_namespace_run unshare --user "${map[@]}" --pid --fork --kill-child --mount-proc -- bash "$@"
+    IN_USER_NAMESPACE=1 pid_namespace_run unshare --user "${map[@]}" --pid --fork --kill-child --mount-proc -- bash "$@"
 }
 
 pid_namespace_run() { # UNSHARE_COMMAND...
