@@ -11,10 +11,11 @@
 # libSDL2.a, and the page built against it beside the one the release ships.
 #
 # The outcome is kept beside the prefix, in PREFIX.proof: its key, the
-# method (a hash of the three scripts that prove it, what they vary and
-# compare), what was compared, how the rebuild varied, the verdict and the
-# sums of the cached prefix's files. With a proof that says "same" for this
-# key and method and sums that still match, nothing is rebuilt.
+# method (a hash of the scripts that prove it, what they vary and compare,
+# and of the one that makes the namespace they run in), what was compared,
+# how the rebuild varied, the verdict and the sums of the cached prefix's
+# files. With a proof that says "same" for this key and method and sums that
+# still match, nothing is rebuilt.
 # scripts/lib/sdl2.sh removes the proof when it builds the prefix again.
 set -euo pipefail
 usage="usage: $0 windows|web RELEASE_DIR"
@@ -59,7 +60,8 @@ prefix=$VELMORA6_CACHE/$key
 proof=$prefix.proof
 [ -f "$prefix/.complete" ] || fail "$key is not in the cache ($VELMORA6_CACHE): release.make builds it"
 
-method=$(cat "$here/sdl2_proof.sh" "$here/sdl2_proof_build.sh" "$here/sdl2_proof_sudo.sh" | sha256sum | cut -c1-16)
+method=$(cat "$here/sdl2_proof.sh" "$here/sdl2_proof_build.sh" "$here/sdl2_proof_sudo.sh" \
+    "$here/../../scripts/lib/pid-namespace.sh" | sha256sum | cut -c1-16)
 prefix_sums() {
     (cd "$prefix" && find . -type f ! -name .complete -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum)
 }
