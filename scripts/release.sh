@@ -66,10 +66,6 @@ making() { # PART
 # apt-get installs at once would fight over dpkg's lock.
 mapfile -t packages < <(release_packages "${parts[@]}" | LC_ALL=C sort -u)
 install_missing "${packages[@]}"
-if making web; then
-    source scripts/lib/node.sh
-    use_pinned_node
-fi
 
 # The caller's umask, time zone and language are no input of a release.
 umask 022
@@ -86,6 +82,11 @@ if [ -n "$(git status --porcelain)" ]; then
     stash=$(git stash create "release of uncommitted changes")
     commit=${stash:-$commit}
     echo "Releasing uncommitted changes as $commit; untracked files are left out." >&2
+fi
+# After the check above, which stops a release before anything is unpacked.
+if making web; then
+    source scripts/lib/node.sh
+    use_pinned_node
 fi
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")

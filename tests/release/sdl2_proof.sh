@@ -11,10 +11,11 @@
 # libSDL2.a, and the page built against it beside the one the release ships.
 #
 # The outcome is kept beside the prefix, in PREFIX.proof: its key, the
-# method (a hash of the three scripts that prove it, what they vary and
-# compare), what was compared, how the rebuild varied, the verdict and the
-# sums of the cached prefix's files. With a proof that says "same" for this
-# key and method and sums that still match, nothing is rebuilt.
+# method (a hash of the scripts that prove it, what they vary and compare,
+# and of the one that makes the namespace they run in), what was compared,
+# how the rebuild varied, the verdict and the sums of the cached prefix's
+# files. With a proof that says "same" for this key and method and sums that
+# still match, nothing is rebuilt.
 # scripts/lib/sdl2.sh removes the proof when it builds the prefix again.
 set -euo pipefail
 usage="usage: $0 windows|web RELEASE_DIR"
@@ -22,16 +23,15 @@ if [ $# -ne 2 ] || { [ "$1" != windows ] && [ "$1" != web ]; }; then
     echo "$usage" >&2
     exit 2
 fi
-if [ "$(id -u)" -ne 0 ]; then
-    echo "FAIL: the rebuild runs as another user in namespaces of its own, which needs root" >&2
-    exit 1
-fi
-# Again as PID 1 of a PID namespace, with the scratch folder in memory: when
-# it ends, however, the kernel kills what is left (disorderfs leaves the
-# process tree when it mounts), and the mounts and the scratch go with it.
+# Again as root of a user namespace, where the caller's subordinate ids give
+# the rebuild another user and the mounts are its own, and as PID 1 of a PID
+# namespace, with the scratch folder in memory: when it ends, however, the
+# kernel kills what is left (disorderfs leaves the process tree when it
+# mounts), and the mounts and the scratch go with it. Root and an ordinary
+# user take the same path.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib/pid-namespace.sh"
-in_pid_namespace "$0" "$@"
+in_user_namespace "$0" "$@"
 source "$here/../support/common.sh"
 source "$here/../../scripts/lib/deps.sh"
 source "$here/../../scripts/lib/cache.sh"
@@ -60,7 +60,8 @@ prefix=$VELMORA6_CACHE/$key
 proof=$prefix.proof
 [ -f "$prefix/.complete" ] || fail "$key is not in the cache ($VELMORA6_CACHE): release.make builds it"
 
-method=$(cat "$here/sdl2_proof.sh" "$here/sdl2_proof_build.sh" "$here/sdl2_proof_sudo.sh" | sha256sum | cut -c1-16)
+method=$(cat "$here/sdl2_proof.sh" "$here/sdl2_proof_build.sh" "$here/sdl2_proof_sudo.sh" \
+    "$here/../../scripts/lib/pid-namespace.sh" | sha256sum | cut -c1-16)
 prefix_sums() {
     (cd "$prefix" && find . -type f ! -name .complete -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum)
 }
@@ -89,7 +90,8 @@ bash "$here/sdl2_proof_build.sh" collect "$target" "$prefix" "$page" "$control/s
 # What the rebuild starts from: the release's source, its script, and
 # Debian's SDL2 source as the cache holds it, unpacked by apt-get source
 # (fetched again, apt would refuse the mirror's index at the faked time).
-# The page needs the Closure Compiler, from a copy of npm's downloads.
+# The page needs the pinned Node.js and the Closure Compiler, from copies of
+# the cache's Node.js tarballs and of npm's downloads.
 cp "$here/sdl2_proof_build.sh" "$source/sdl2-proof-build.sh"
 version=${key#sdl2-}
 version=${version%-*-*}
@@ -99,6 +101,7 @@ if [ "$target" = web ]; then
     npm_cache=$(npm config get cache)
     mkdir -p "$source/npm-cache"
     [ ! -d "$npm_cache/_cacache" ] || cp -a "$npm_cache/_cacache" "$source/npm-cache/"
+    cp -a "$VELMORA6_CACHE/node" "$source/cache/"
 fi
 
 # reprotest varies all it knows, each for real:
@@ -113,28 +116,19 @@ fi
 # - the number of cores: reprotest runs on all cores but one, and gives the
 #   build more than half of those, always fewer than the cached build had on
 #   this machine;
-# - the user: a uid that no account or group has, through the sudo stand-in,
-#   which also mounts disorderfs (the file order) for it;
-# and all of it unless the machine cannot: as root of a user namespace (an
-# ordinary user's test command), the uid is not mapped, nor /dev/fuse open
-# to it, and those two are left alone, which the proof and this test say.
-variations=(--vary=domain_host.use_sudo=1)
-varied="build path, HOME, PATH, environment, kernel name, ASLR, host and domain name, time zone, umask, time, locale, number of cores"
+# - the user: a uid of this namespace that no account or group has (one of
+#   the caller's subordinate ids), through the sudo stand-in, which also
+#   mounts disorderfs (the file order) for it, with FUSE in this namespace.
+# A machine that cannot vary one of them fails the proof, saying which.
 uid=61100
 while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null; do uid=$((uid + 1)); done
-if awk -v uid="$uid" '$1 <= uid && uid < $1 + $3 { found = 1 } END { exit !found }' /proc/self/uid_map; then
-    variations+=("--vary=user_group.available+=$uid:$uid")
-    varied+=", user (uid $uid)"
-else
-    variations+=(--vary=-user_group)
-    echo "note    uid $uid is not mapped in this user namespace: the rebuild runs as root here too"
+awk -v uid="$uid" '$1 <= uid && uid < $1 + $3 { found = 1 } END { exit !found }' /proc/self/uid_map ||
+    fail "uid $uid, the rebuild's, is not mapped here: $(id -un) needs $((uid + 1)) subordinate ids or more"
+if [ ! -r /dev/fuse ] || [ ! -w /dev/fuse ]; then
+    fail "/dev/fuse cannot be opened here, which disorderfs needs (Debian makes it 0666)"
 fi
-if [ -r /dev/fuse ] && [ -w /dev/fuse ]; then
-    varied+=", file order (disorderfs)"
-else
-    variations+=(--vary=-fileordering)
-    echo "note    /dev/fuse cannot be opened here: no disorderfs, the file order does not vary"
-fi
+variations=(--vary=domain_host.use_sudo=1 "--vary=user_group.available+=$uid:$uid")
+varied="build path, HOME, PATH, environment, kernel name, ASLR, host and domain name, time zone, umask, time, locale, number of cores, user (uid $uid), file order (disorderfs)"
 mkdir -p "$scratch/bin" "$scratch/locales" "$scratch/tmp"
 install -m 755 "$here/sdl2_proof_sudo.sh" "$scratch/bin/sudo"
 chmod 711 "$scratch/tmp"
@@ -151,7 +145,9 @@ store=$scratch/store
 started=$SECONDS
 echo "        $key: building it again under reprotest, varying $varied"
 status=0
-TMPDIR=$scratch/tmp PATH=$scratch/bin:$PATH LOCPATH=$scratch/locales VELMORA6_NO_INSTALL=1 \
+# reprotest takes the user it runs as from LOGNAME or USER first, which name
+# the caller outside this namespace.
+LOGNAME=root USER=root TMPDIR=$scratch/tmp PATH=$scratch/bin:$PATH LOCPATH=$scratch/locales VELMORA6_NO_INSTALL=1 \
     "${spare[@]}" reprotest --verbosity 1 --store-dir "$store" --control-build "$control" \
     "${variations[@]}" --min-cpus "$(((cores + 1) / 2))" \
     -s "$source" "bash sdl2-proof-build.sh build $target" out -- null >"$scratch/reprotest.log" 2>&1 || status=$?

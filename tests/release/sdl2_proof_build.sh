@@ -9,8 +9,8 @@
 # build runs in a copy of the release's source, under reprotest: it builds
 # SDL2 for TARGET (windows or web) with scripts/build-TARGET.sh into an empty
 # cache of its own (./cache, which holds Debian's source as fetched, and for
-# web ./npm-cache, npm's downloads), then collects that prefix and the page
-# into ./out.
+# web the pinned Node.js's tarballs, with ./npm-cache, npm's downloads), then
+# collects that prefix and the page into ./out.
 #
 # collect puts the files of PREFIX into OUT/sdl2, the one file that names the
 # folder the prefix was built into (sdl2.pc) with that folder as @PREFIX@;

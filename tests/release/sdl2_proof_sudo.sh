@@ -3,14 +3,14 @@
 # SPDX-License-Identifier: MIT
 
 # Installed as `sudo` first on reprotest's PATH by sdl2_proof.sh, which runs
-# reprotest as root. reprotest 0.7.23 runs `sudo -h localhost [-E] [-u USER]
+# reprotest as root of a user namespace of its own. reprotest 0.7.23 runs `sudo -h localhost [-E] [-u USER]
 # [-g GROUP] COMMAND...`, which Debian 12's sudo refuses (-h names a host only
 # when listing). This takes only those options and runs COMMAND as USER:GROUP
 # with setpriv, the environment kept whole as -E asks; without -u, as root.
 # Two commands of the user change stay root's: disorderfs, which reprotest
-# would run as USER, mounts as root with --multi-user=yes, so that every
+# would run as USER, mounts as that root with --multi-user=yes, so that every
 # access to the shuffled tree is still made with the accessing user's own
-# ids, and /dev/fuse keeps its mode; fusermount then unmounts root's mount.
+# ids; fusermount then unmounts root's mount.
 user="" group=""
 while [ $# -gt 0 ]; do
     case $1 in
