@@ -27,10 +27,9 @@ constexpr auto kPass = figure::kFrameDelay;
 constexpr auto kQueued = 5s;
 constexpr auto kSampleEvery = 5s;
 const auto kDrainTimeout = Scaled(450s);
-// Measured: filling the queue adds about 4.5 MiB (Xlib's and SDL's queues),
-// and from then to the end the resident size does not move by a single
-// 4 KiB page; a few bytes kept per pass would pass 64 KiB long before the
-// 10,000th.
+// Filling the queue adds a few MiB (Xlib's and SDL's queues); from then to
+// the end the anonymous memory does not move by a single 4 KiB page, and a
+// few bytes kept per pass would pass 64 KiB long before the 10,000th.
 constexpr long kBoundKiB = 64;
 
 TEST(EventFloodTest, TenThousandMotionsAreTakenOnePerPassWithoutGrowingMemory)
@@ -42,7 +41,7 @@ TEST(EventFloodTest, TenThousandMotionsAreTakenOnePerPassWithoutGrowingMemory)
     ASSERT_TRUE(WaitForWindow(x, run, window));
     ASSERT_TRUE(SamePicture(WaitForFigure(x, window, run), Golden()));
     const pid_t pid = run.Process().Pid();
-    const std::optional<long> before = ResidentKiB(pid);
+    const std::optional<long> before = AnonymousKiB(pid);
 
     // Every position distinct, and each one away from the last, so that each
     // warp is a motion.
@@ -56,7 +55,7 @@ TEST(EventFloodTest, TenThousandMotionsAreTakenOnePerPassWithoutGrowingMemory)
     Clock::duration next = closedAt + kQueued;
     while (!run.Process().Wait(next - run.Process().Elapsed())) {
         ASSERT_LT(run.Process().Elapsed() - closedAt, kDrainTimeout) << Printable(samples);
-        if (const std::optional<long> kib = ResidentKiB(pid))
+        if (const std::optional<long> kib = AnonymousKiB(pid))
             samples.push_back({Seconds(run.Process().Elapsed()), *kib});
         next += kSampleEvery;
     }
@@ -64,7 +63,7 @@ TEST(EventFloodTest, TenThousandMotionsAreTakenOnePerPassWithoutGrowingMemory)
     ASSERT_TRUE(EndsCleanly(run));
 
     std::cout << "[ figures  ] close request " << Seconds(closedAt) << " s after the start, end "
-              << Seconds(drain) << " s after it; VmRSS before the motions " << before.value_or(-1)
+              << Seconds(drain) << " s after it; RssAnon before the motions " << before.value_or(-1)
               << " KiB, then " << Printable(samples) << "\n";
     EXPECT_GE(drain, kMotions * kPass) << "the motions were not all taken one per pass";
     ASSERT_GE(samples.size(), 2u);

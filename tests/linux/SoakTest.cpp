@@ -22,9 +22,9 @@ constexpr auto kSettled = 60s;
 constexpr auto kHoldLength = 5min;
 // The animation ends about 7.5 s after the start; the rest is for a slow machine.
 constexpr auto kRunLength = kHoldLength + 30s;
-// Measured: the resident size does not move by a single 4 KiB page over the
-// five minutes, while a leak of even a few bytes per pass would grow it by
-// over 64 KiB (15,000 passes).
+// The anonymous memory does not move by a single 4 KiB page over the five
+// minutes, while a leak of even a few bytes per pass would grow it by over
+// 64 KiB (15,000 passes).
 constexpr long kBoundKiB = 64;
 
 TEST(SoakTest, HoldPhaseKeepsItsMemoryForFiveMinutes)
@@ -38,7 +38,7 @@ TEST(SoakTest, HoldPhaseKeepsItsMemoryForFiveMinutes)
         ASSERT_FALSE(run.Process().Wait(kSampleEvery))
             << Describe(run.Process().Status())
             << " during the hold phase; stdout: " << run.Stdout() << "\nstderr: " << run.Stderr();
-        const std::optional<long> kib = ResidentKiB(pid);
+        const std::optional<long> kib = AnonymousKiB(pid);
         ASSERT_TRUE(kib.has_value());
         samples.push_back({Seconds(run.Process().Elapsed()), *kib});
         if (!settled && run.Process().Elapsed() >= kSettled)
@@ -47,7 +47,7 @@ TEST(SoakTest, HoldPhaseKeepsItsMemoryForFiveMinutes)
     run.Process().Signal(SIGTERM);
     ASSERT_TRUE(EndsCleanly(run));
 
-    std::cout << "[ figures  ] VmRSS: " << Printable(samples) << "\n";
+    std::cout << "[ figures  ] RssAnon: " << Printable(samples) << "\n";
     ASSERT_TRUE(settled.has_value());
     EXPECT_LT(std::labs(samples.back().kib - settled->kib), kBoundKiB) << Printable(samples);
 }

@@ -10,14 +10,14 @@
 #include <sstream>
 #include <system_error>
 
-std::optional<long> ResidentKiB(pid_t pid)
+std::optional<long> AnonymousKiB(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        // "VmRSS:	   12360 kB"; a zombie has no such line.
-        if (line.compare(0, 6, "VmRSS:") == 0)
-            return std::atol(line.c_str() + 6);
+        // "RssAnon:	    4460 kB"; a zombie has no such line.
+        if (line.compare(0, 8, "RssAnon:") == 0)
+            return std::atol(line.c_str() + 8);
     }
     return std::nullopt;
 }

@@ -10,8 +10,11 @@
 
 // What /proc tells about a running program.
 
-// The process's resident memory (VmRSS) in KiB; nothing once it is gone.
-std::optional<long> ResidentKiB(pid_t pid);
+// The process's resident anonymous memory (RssAnon: its heap and stacks,
+// where a leak grows) in KiB; nothing once it is gone. Not VmRSS, which also
+// counts the pages of mapped files, such as its libraries, that the kernel
+// drops and reads again as it needs memory elsewhere.
+std::optional<long> AnonymousKiB(pid_t pid);
 
 // One line a thread: "1234 velmora6 S hrtimer_nanosleep (syscall 230 ...)",
 // its name, state, the kernel function it sleeps in and the system call it
