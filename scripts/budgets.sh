@@ -121,7 +121,8 @@ mkdir -p "$(dirname "$table")"
 {
     echo "# What the tests cost"
     echo
-    echo "Measured by \`bash scripts/budgets.sh\` on $(date -u +%Y-%m-%d), commit $commit,"
+    echo "Measured by \`bash scripts/budgets.sh\` $([ "$(id -u)" -eq 0 ] && echo "as root" || echo "as a user"),"
+    echo "on $(date -u +%Y-%m-%d), commit $commit,"
     echo "on $(nproc) cores with $(($(awk '/MemTotal/ {print $2}' /proc/meminfo) / 1024 / 1024)) GiB,"
     echo "Debian $(cat /etc/debian_version). Times are wall-clock seconds. \"Cores busy\" is the share"
     echo "of all cores' time that was not idle during the run."
