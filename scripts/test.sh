@@ -15,16 +15,17 @@
 # Every process it starts ends with it, whether it passes, fails or is
 # stopped (SIGINT, SIGTERM): after the packages phase it runs again in a PID
 # namespace of its own, which the kernel empties when the command ends (as an
-# ordinary user, in a user namespace too, where the machine allows one). And
-# the machine's binfmt_misc, where the tests register qemu, is put back as the
-# packages phase left it.
+# ordinary user, in a user namespace too, where the machine allows one). The
+# packages phase registers qemu with binfmt_misc for the foreign Debian roots
+# (scripts/lib/binfmt.sh), and the command fails if the tests changed
+# binfmt_misc from what that phase left.
 #
 # --quick is the quick loop: it installs QUICK_PACKAGES alone, configures and
 # builds the asan tree and runs its tests (labels unit, sdl and e2e under
 # the sanitizers), in the same PID namespace. It does not lint, since the
 # linters are the full command's packages and npm's, and its lint phase says
 # so: run bash scripts/lint.sh before a commit. It registers nothing with
-# binfmt_misc, so it leaves that alone.
+# binfmt_misc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=
@@ -45,29 +46,24 @@ phase() {
 
 if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
     phase packages
+    source scripts/lib/binfmt.sh
     if [ -n "$quick" ]; then
         install_missing "${QUICK_PACKAGES[@]}"
     else
         install_test_packages
         source scripts/lib/node.sh
         use_pinned_node
+        binfmt_register_qemu
     fi
-    binfmt_state=
-    if [ "$(id -u)" -eq 0 ] && [ -z "$quick" ]; then
-        source scripts/lib/binfmt.sh
-        binfmt_state=$(mktemp)
-        binfmt_record >"$binfmt_state"
-    fi
-    # Fails, and so fails the command, when binfmt_misc could not be put back.
-    put_back_binfmt() {
-        [ -n "$binfmt_state" ] || return 0
-        local status=0
-        binfmt_restore "$binfmt_state" || {
-            echo "binfmt_misc is not as the packages phase left it (above)" >&2
-            status=1
-        }
-        rm -f "$binfmt_state"
-        return "$status"
+    binfmt_after_packages=$(binfmt_state)
+    # Fails, and so fails the command, when the tests changed binfmt_misc.
+    check_binfmt() {
+        local now
+        now=$(binfmt_state)
+        [ "$now" != "$binfmt_after_packages" ] || return 0
+        echo "binfmt_misc is not as the packages phase left it: the tests changed it" >&2
+        diff <(echo "$binfmt_after_packages") <(echo "$now") | sed -n 's/^< /was: /p; s/^> /now: /p' >&2
+        return 1
     }
     namespace=(unshare --pid --fork --kill-child --mount-proc)
     [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-user="$(id -u)" --map-group="$(id -g)" "${namespace[@]:1}")
@@ -77,7 +73,7 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
         # unshare ignores SIGINT and SIGTERM while it waits; killed, it takes
         # the namespace's first process along (--kill-child), and the kernel
         # every other process in the namespace with it. The first process
-        # exits once they all have, and only then is binfmt_misc put back.
+        # exits once they all have, and only then is binfmt_misc compared.
         # shellcheck disable=SC2317 # the EXIT trap's
         end_namespace() {
             kill -KILL "$inside" 2>/dev/null || true
@@ -88,7 +84,7 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
                     sleep 0.1
                 done
             done
-            put_back_binfmt || exit 1
+            check_binfmt || exit 1
         }
         trap 'trap - EXIT; end_namespace' EXIT
         trap 'exit 130' INT
@@ -108,7 +104,7 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
     # group at the end.
     echo "No PID namespace for $(id -un) here: the processes of this command's process group end with it"
     # shellcheck disable=SC2064 # this shell's own id, now
-    trap "trap - EXIT; kill -- -$$ 2>/dev/null || true; put_back_binfmt || exit 1" EXIT
+    trap "trap - EXIT; kill -- -$$ 2>/dev/null || true; check_binfmt || exit 1" EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
 fi

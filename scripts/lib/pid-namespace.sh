@@ -4,7 +4,7 @@
 
 # Sourced by a test script that must leave nothing behind, however it ends.
 #
-#   in_pid_namespace SCRIPT ARG...
+#   in_pid_namespace [--ids] SCRIPT ARG...
 #
 # unless this shell is PID 1 already, runs SCRIPT ARG... again with bash as
 # PID 1 of a PID namespace, with a mount namespace and /proc of its own, and
@@ -12,13 +12,48 @@
 # there, and its mounts go with it. unshare ignores SIGTERM while it waits, so
 # the calling shell, the test's process, takes CTest's SIGTERM and kills
 # unshare, and unshare dies with that shell (--pdeathsig) when SIGKILL ends
-# it; either way --kill-child then kills PID 1. Needs root.
-in_pid_namespace() { # SCRIPT ARG...
+# it; either way --kill-child then kills PID 1. Needs root, unless --ids.
+#
+# --ids: in a user namespace of its own too, which needs no root: the
+# caller's user and group are root there, and its subordinate ids
+# (subordinate_ids) the ids from 1 up, the owners of a Debian system's files
+# (_apt, nobody) among them. Root takes the same path, with subordinate ids
+# of its own. Such a namespace can be made only from the machine's own user
+# namespace: newuidmap, which maps those ids, cannot from inside another.
+in_pid_namespace() { # [--ids] SCRIPT ARG...
     [ $$ -ne 1 ] || return 0
-    setpriv --pdeathsig KILL unshare --pid --fork --kill-child --mount-proc -- bash "$@" &
+    local users=()
+    if [ "$1" = --ids ]; then
+        shift
+        users=(--map-root-user)
+        local ids
+        ids=$(subordinate_ids -u) || exit 1
+        users+=(--map-users="$ids")
+        ids=$(subordinate_ids -g) || exit 1
+        users+=(--map-groups="$ids")
+    fi
+    setpriv --pdeathsig KILL unshare "${users[@]}" --pid --fork --kill-child --mount-proc -- bash "$@" &
     pid_namespace=$!
     trap 'kill -KILL "$pid_namespace" 2>/dev/null; exit 143' TERM INT HUP
     local status=0
     wait "$pid_namespace" || status=$?
     exit "$status"
+}
+
+# The caller's first block of subordinate user (-u) or group (-g) ids, as
+# unshare's --map-users and --map-groups take it, mapped from id 1 up: at
+# least 65536 of them, so that nobody (65534) is one. Fails, saying so, where
+# there is none (Debian's adduser gives a new user a block; usermod
+# --add-subuids and --add-subgids give one to any other).
+subordinate_ids() { # -u|-g
+    local user kind=uids option=
+    user=$(id -un)
+    [ "$1" = -u ] || kind=gids option=-g
+    local first count
+    read -r _ _ first count < <(getsubids $option "$user" 2>/dev/null) || true
+    if [ -z "${count:-}" ] || [ "$count" -lt 65536 ]; then
+        echo "FAIL: $user has no block of 65536 subordinate $kind (/etc/sub${kind%s}): usermod --add-sub$kind 100000-165535 $user gives one" >&2
+        return 1
+    fi
+    echo "$first,1,$count"
 }
