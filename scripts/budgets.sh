@@ -54,8 +54,8 @@ started=$SECONDS
 # shellcheck disable=SC2016 # expanded by the inner shell
 unshare --mount --propagation private -- bash -euo pipefail -c '
     mount --rbind /proc "$0/proc" && mount --rbind /dev "$0/dev" && mount --rbind /sys "$0/sys"
-    chroot "$0" apt-get update -q
-    chroot "$0" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@"
+    /usr/sbin/chroot "$0" apt-get update -q
+    /usr/sbin/chroot "$0" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@"
 ' "$new" "$@" >"${new%/*}/packages.log" 2>&1
 echo $((SECONDS - started))
 EOF

@@ -207,13 +207,14 @@ in_root() { # DEST COMMAND...
             mount --rbind "$from" "$to"
         done
         shift
-        exec chroot "$root" /usr/bin/env PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+        # By its path: sbin is on no PATH of an ordinary user.
+        exec /usr/sbin/chroot "$root" /usr/bin/env PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
     ' in_root "$root" "${binds[@]}" -- "$@"
 }
 
 debian_root_sdl_version() { # DEST
     # shellcheck disable=SC2016 # dpkg-query's fields, not the shell's
-    local query=(chroot "$1" dpkg-query -W -f='${Package} ${Version}\n')
+    local query=(/usr/sbin/chroot "$1" dpkg-query -W -f='${Package} ${Version}\n')
     local sdl2 sdl3
     # dpkg-query fails when a name is unknown, and names a known but absent
     # package without a version.
