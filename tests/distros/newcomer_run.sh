@@ -74,9 +74,19 @@ source=/home/$user/velmora6
 git clone --quiet "$source_dir" "$root$source"
 git -C "$source_dir" ls-files -z | tar -C "$source_dir" --null -T - -cf - | tar -C "$root$source" -xf -
 in_root "$root" chown -R "$user:$user" "$source"
+# The root reaches the network through this machine, and trusts whom it
+# trusts: the authorities it adds in /usr/local/share/ca-certificates, which
+# the root's ca-certificates takes in once installed, and NODE_EXTRA_CA_CERTS
+# when it is set (for npm; the same path in the root).
+local_cas=/usr/local/share/ca-certificates
+if [ -d "$local_cas" ]; then
+    mkdir -p "$root$local_cas"
+    cp -r "$local_cas/." "$root$local_cas/"
+    [ ! -x "$root/usr/sbin/update-ca-certificates" ] || in_root "$root" update-ca-certificates >/dev/null
+fi
 # As the user, in the source folder, in a new login's environment.
 as_user() { # COMMAND
-    in_root "$root" runuser -l "$user" -c "cd $source && $1"
+    in_root "$root" runuser -l "$user" --whitelist-environment=NODE_EXTRA_CA_CERTS -c "cd $source && $1"
 }
 
 if [ "$DEBIAN_ROOT_KEY" = offline ]; then
