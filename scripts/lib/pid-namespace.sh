@@ -25,6 +25,11 @@ in_pid_namespace() { # [--ids] SCRIPT ARG...
     local users=()
     if [ "$1" = --ids ]; then
         shift
+        # The machine's own maps every id to itself.
+        if [ "$(awk '{ print $1, $2, $3 }' /proc/self/uid_map)" != "0 0 4294967295" ]; then
+            echo "FAIL: this runs in a user namespace (uid_map $(awk '{ print $1, $2, $3 }' /proc/self/uid_map | paste -sd, -)), where newuidmap cannot map subordinate ids: run it from the machine's own" >&2
+            exit 1
+        fi
         users=(--map-root-user)
         local ids
         ids=$(subordinate_ids -u) || exit 1
