@@ -17,28 +17,27 @@
 #
 # set DEBIAN_ROOT_TARBALL to the tarball of a clean root of Debian SUITE
 # (bookworm, trixie, sid, …) for ARCH (amd64, arm64, armhf, …), and unpack
-# it into DEST (a new folder), in that user namespace, with every owner as
-# it was but no device node (in_root binds /dev): mmdebstrap's minbase variant (the Essential
-# and required packages and apt, the base of Debian's container images: the
-# least a Debian system holds, so that whatever else a package needs must
-# come from its own Depends), plus the PACKAGEs. A
-# tarball is keyed on what the root holds: the suite, the arch,
-# the exact versions apt resolves today for that set (debian_apt_resolve,
-# from lists fetched by debian_apt_update) and the hashes of the scripts that
-# make it. A new version of any of its packages makes a new root; anything
-# else on the mirror does not, and a warm run only unpacks. It sets
-# DEBIAN_ROOT_KEY to the key, which a root made from this one may build its
-# own on. A foreign ARCH needs qemu-user-static's entry in binfmt_misc,
-# which the test command's packages phase registers (scripts/lib/binfmt.sh):
-# missing, it fails, saying so. It installs and registers nothing: a missing
-# package fails it, named. debian_root_tarball runs in the machine's own user
-# namespace (mmdebstrap maps the subordinate ids from there), the rest in
-# the caller's. Returns 1 on any
-# failure, with the cause on one line; when the
-# mirror cannot be connected to it takes the newest cached root of that
-# suite, arch and package list and says so on one line (DEBIAN_ROOT_KEY is
-# then "offline"), or, with none cached, says so and returns 77, which a
-# CTest test maps to a skip.
+# it into DEST (a new folder), in that user namespace, every file with its
+# owner but no device node (in_root binds /dev): mmdebstrap's minbase
+# variant (the Essential and required packages and apt, the base of Debian's
+# container images: the least a Debian system holds, so that whatever else a
+# package needs must come from its own Depends), plus the PACKAGEs. A
+# tarball is keyed on what the root holds: the suite, the arch, the exact
+# versions apt resolves today for that set (debian_apt_resolve, from lists
+# fetched by debian_apt_update) and the hashes of the scripts that make it.
+# A new version of any of its packages makes a new root; anything else on
+# the mirror does not, and a warm run only unpacks. It sets DEBIAN_ROOT_KEY
+# to the key, which a root made from this one may build its own on.
+# debian_root_tarball runs in the machine's own user namespace, where
+# mmdebstrap can map the subordinate ids; the rest in the caller's. A
+# foreign ARCH needs qemu-user-static's entry in binfmt_misc, which the test
+# command's packages phase registers (scripts/lib/binfmt.sh): missing, it
+# fails, saying so. It installs and registers nothing: a missing package
+# fails it, named. Returns 1 on any failure, with the cause on one line;
+# when the mirror cannot be connected to it takes the newest cached root of
+# that suite, arch and package list and says so on one line
+# (DEBIAN_ROOT_KEY is then "offline"), or, with none cached, says so and
+# returns 77, which a CTest test maps to a skip.
 #
 #   in_root DEST COMMAND...
 #
