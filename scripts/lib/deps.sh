@@ -77,11 +77,16 @@ ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin)
 QUICK_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev libx11-dev
     libpng-dev xvfb libgl1-mesa-dri python3 git curl ca-certificates gpg gpg-agent)
 
+# What the linters (scripts/lint.sh) need from Debian; their npm tools are
+# pinned apart (tests/web/package-lock.json).
+# shellcheck disable=SC2034 # read by the scripts that source this file
+LINT_PACKAGES=(git clang-format shellcheck reuse python3 ca-certificates)
+
 # What the test command needs, linters included: installed in one call, so
 # that a new machine updates its package lists once.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 TEST_PACKAGES=("${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}"
-    clang-format shellcheck reuse libbenchmark-dev valgrind binutils desktop-file-utils lintian appstream
+    "${LINT_PACKAGES[@]}" libbenchmark-dev valgrind binutils desktop-file-utils lintian appstream
     g++-mingw-w64-x86-64-posix unzip wine wine64 chromium strip-nondeterminism
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap uidmap arch-test weston
     debian-archive-keyring qemu-user-static reprotest disorderfs faketime locales)

@@ -91,12 +91,14 @@ as_user() { # COMMAND
 
 if [ "$DEBIAN_ROOT_KEY" = offline ]; then
     # What apt would still have to fetch, read off the cached root's lists.
-    uris=$(in_root "$root" apt-get install -qq --print-uris -y --no-install-recommends "${QUICK_PACKAGES[@]}") ||
-        skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED), and the cached root's lists do not resolve what run.sh and the quick loop install"
+    # (lint.sh's npm tools come from npm's registry all the same.)
+    uris=$(in_root "$root" apt-get install -qq --print-uris -y --no-install-recommends \
+        "${QUICK_PACKAGES[@]}" "${LINT_PACKAGES[@]}") ||
+        skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED), and the cached root's lists do not resolve what run.sh, the quick loop and lint.sh install"
     wanted=$(printf '%s\n' "$uris" | grep -c "^'" || true)
     [ "$wanted" -eq 0 ] ||
-        skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED), and $wanted of the packages that run.sh and the quick loop install are not among apt's kept downloads"
-    echo "$row: no answer from the Debian mirror: run.sh and the quick loop install from apt's kept downloads"
+        skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED), and $wanted of the packages that run.sh, the quick loop and lint.sh install are not among apt's kept downloads"
+    echo "$row: no answer from the Debian mirror: run.sh, the quick loop and lint.sh install from apt's kept downloads"
 fi
 
 packages() {
