@@ -18,24 +18,25 @@
 # caller's user and group are root there, and its subordinate ids
 # (subordinate_ids) the ids from 1 up, the owners of a Debian system's files
 # (_apt, nobody) among them. Root takes the same path, with subordinate ids
-# of its own. Such a namespace can be made only from the machine's own user
-# namespace: newuidmap, which maps those ids, cannot from inside another.
+# of its own. newuidmap, which maps those ids, can from the machine's own user
+# namespace, or from another that maps them too and gives CAP_SETUID and
+# CAP_SETGID: inside any other it fails at once, saying so.
 in_pid_namespace() { # [--ids] SCRIPT ARG...
     [ $$ -ne 1 ] || return 0
     local users=()
     if [ "$1" = --ids ]; then
         shift
-        # The machine's own maps every id to itself.
-        if [ "$(awk '{ print $1, $2, $3 }' /proc/self/uid_map)" != "0 0 4294967295" ]; then
-            echo "FAIL: this runs in a user namespace (uid_map $(awk '{ print $1, $2, $3 }' /proc/self/uid_map | paste -sd, -)), where newuidmap cannot map subordinate ids: run it from the machine's own" >&2
-            exit 1
-        fi
         users=(--map-root-user)
         local ids
         ids=$(subordinate_ids -u) || exit 1
         users+=(--map-users="$ids")
         ids=$(subordinate_ids -g) || exit 1
         users+=(--map-groups="$ids")
+        local why
+        why=$(unshare "${users[@]}" true 2>&1) || {
+            echo "FAIL: no user namespace with $(id -un)'s subordinate ids here ($why): newuidmap maps them from the machine's own user namespace, or from one that maps them and gives CAP_SETUID and CAP_SETGID" >&2
+            exit 1
+        }
     fi
     setpriv --pdeathsig KILL unshare "${users[@]}" --pid --fork --kill-child --mount-proc -- bash "$@" &
     pid_namespace=$!
