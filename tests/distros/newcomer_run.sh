@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: newcomer_run.sh SOURCE_DIR DISTRO_TESTS
+# Usage: newcomer_run.sh SOURCE_DIR DISTRO_TESTS PACKAGE...
 # The README's first commands as a newcomer meets them on a new Debian 12:
 # the clean bookworm root of the rows (mmdebstrap's minbase,
-# scripts/lib/debian-root.sh) with sudo and Debian's own nodejs (18), and an
+# scripts/lib/debian-root.sh) with the PACKAGEs, sudo and Debian's own
+# nodejs (18) among them (tests/distros/CMakeLists.txt), and an
 # ordinary user, newcomer, who may use sudo without a password, with a clone
 # of the work tree SOURCE_DIR in ~/velmora6 and its tracked files as they
 # are on disk. There DISTRO_TESTS' NewcomerTest runs `bash scripts/run.sh`
@@ -30,12 +31,11 @@
 # with it. It needs no root: everything it starts lives in a user and PID
 # namespace of its own (root_setup.sh).
 set -euo pipefail
-usage="usage: $0 SOURCE_DIR DISTRO_TESTS"
-[ $# -eq 2 ] || { echo "FAIL: $usage"; exit 1; }
+usage="usage: $0 SOURCE_DIR DISTRO_TESTS PACKAGE..."
+[ $# -ge 3 ] || { echo "FAIL: $usage"; exit 1; }
 source_dir=$1 tests=$2
 suite=bookworm arch=amd64
-# What the newcomer's Debian 12 has besides the minimal base.
-root_packages=(sudo nodejs)
+root_packages=("${@:3}")
 row="newcomer ($suite $arch)"
 source "$(dirname "$0")/root_setup.sh"
 need_tool git git
