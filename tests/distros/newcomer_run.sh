@@ -64,6 +64,10 @@ export IN_ROOT_BIND="$archives:/var/cache/apt/archives"
 
 root=$scratch/root
 debian_root_unpack "$DEBIAN_ROOT_TARBALL" "$root" "$suite" "$arch"
+# The machine's name resolves, as in the /etc/hosts that Debian's installer
+# writes (sudo says otherwise that it cannot); a minimal base has none.
+[ -e "$root/etc/hosts" ] ||
+    printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n' "$(cat "$root/etc/hostname")" >"$root/etc/hosts"
 user=newcomer
 in_root "$root" useradd --create-home --shell /bin/bash "$user"
 echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
