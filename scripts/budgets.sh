@@ -36,19 +36,36 @@ trap 'rm -rf "$scratch"' EXIT
 
 echo "budgets: Debian's packages, on a new Debian 12 system" >&2
 new=$scratch/new-system
-mmdebstrap --quiet --variant=debootstrap bookworm "$new" >&2
-mapfile -t all_packages < <(test_packages | LC_ALL=C sort -u)
+mmdebstrap --quiet --mode=unshare --variant=debootstrap --format=tar bookworm "$new.tar" >&2
+# Unpacked, entered and removed in a user namespace where the caller is root
+# and its subordinate ids the system's other users, as the distros rows do
+# (scripts/lib/debian-root.sh). No device node can be made there, so /dev is
+# bound, in a mount namespace of its own that is gone before the system is
+# removed. Prints the install's seconds.
+cat >"$scratch/new-system.sh" <<'EOF'
+set -euo pipefail
+new=$1
+shift
+trap 'rm -rf --one-file-system "$new"' EXIT
+mkdir "$new"
+tar -xf "$new.tar" -C "$new" --same-owner --exclude='./dev/?*'
+rm "$new.tar"
 started=$SECONDS
-# A mount namespace of its own: nothing stays mounted in the scratch folder.
 # shellcheck disable=SC2016 # expanded by the inner shell
 unshare --mount --propagation private -- bash -euo pipefail -c '
-    mount -t proc proc "$0/proc" && mount --rbind /dev "$0/dev" && mount --rbind /sys "$0/sys"
-    chroot "$0" apt-get update -q
-    chroot "$0" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@"
-' "$new" "${all_packages[@]}" >"$scratch/packages.log" 2>&1 ||
+    mount --rbind /proc "$0/proc" && mount --rbind /dev "$0/dev" && mount --rbind /sys "$0/sys"
+    /usr/sbin/chroot "$0" apt-get update -q
+    /usr/sbin/chroot "$0" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@"
+' "$new" "$@" >"${new%/*}/packages.log" 2>&1
+echo $((SECONDS - started))
+EOF
+source scripts/lib/pid-namespace.sh
+uids=$(subordinate_ids -u)
+gids=$(subordinate_ids -g)
+mapfile -t all_packages < <(test_packages | LC_ALL=C sort -u)
+packages=$(unshare --map-root-user --map-users="$uids" --map-groups="$gids" --mount --pid --fork --kill-child \
+    --mount-proc -- bash "$scratch/new-system.sh" "$new" "${all_packages[@]}") ||
     { tail -n 40 "$scratch/packages.log" >&2; echo "budgets: the packages did not install on a new system" >&2; exit 1; }
-packages=$((SECONDS - started))
-rm -rf "$new"
 git clone --quiet . "$scratch/tree"
 export VELMORA6_CACHE=$scratch/cache npm_config_cache=$scratch/npm EM_CACHE=$scratch/emscripten
 # Emscripten's cache as its package ships it (prebuilt system libraries),

@@ -21,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 source scripts/lib/node.sh
-install_missing git clang-format shellcheck reuse python3 ca-certificates
+install_missing "${LINT_PACKAGES[@]}"
 use_pinned_node
 
 status=0

@@ -27,7 +27,9 @@
 #
 # Every process it starts after the packages phase ends with it, whether it
 # passes, fails or is stopped (SIGINT, SIGTERM), and its status is the tests'
-# (scripts/lib/contained.sh).
+# (scripts/lib/contained.sh). The packages phase registers qemu with
+# binfmt_misc for the foreign Debian roots, as qemu-user-static does, and the
+# command fails if the tests changed binfmt_misc (scripts/lib/binfmt.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
@@ -54,6 +56,7 @@ phase() {
 if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
     source scripts/lib/machine.sh
     source scripts/lib/contained.sh
+    source scripts/lib/binfmt.sh
     phase machine
     needs=(amd64) packages=()
     case $mode in
@@ -71,12 +74,16 @@ if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
     phase packages
     install_missing "${packages[@]}"
     case " ${needs[*]} " in *" subids "*) machine_give_subids ;; esac
+    case " ${needs[*]} " in *" binfmt "*) binfmt_register_qemu ;; esac
     if [ "$mode" != quick ]; then
         source scripts/lib/node.sh
         use_pinned_node
     fi
+    binfmt_after_packages=$(binfmt_state)
     status=0
     VELMORA6_TEST_NAMESPACE=1 VELMORA6_TEST_SECONDS=$SECONDS run_contained bash "$0" "$@" || status=$?
+    # No test registers or changes anything in binfmt_misc.
+    binfmt_unchanged "$binfmt_after_packages" || [ "$status" -ne 0 ] || status=1
     exit "$status"
 fi
 SECONDS=${VELMORA6_TEST_SECONDS:-$SECONDS}

@@ -2,98 +2,87 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Sourced by the test command, whose foreign Debian roots register qemu with
-# the kernel's binfmt_misc (scripts/lib/debian-root.sh): the machine's
-# binfmt_misc as it was, put back at the end. Needs root to put back.
+# Sourced, after deps.sh, by the test command: the kernel's binfmt_misc, which
+# runs a foreign Debian root's programs under qemu (scripts/lib/debian-root.sh).
 #
-#   binfmt_record >FILE      whether it is mounted, and each entry's state
-#   binfmt_restore FILE      entries that were not there go, those that were
-#                            get their enabled/disabled state back, and it is
-#                            unmounted again if it was not mounted
+#   binfmt_register_qemu
 #
-# BINFMT_MISC names its folder (/proc/sys/fs/binfmt_misc). An entry that was
-# there is left as it was, not registered anew. One that went is named, and
-# binfmt_restore returns 1.
+# registers each entry of qemu-user-static (/usr/lib/binfmt.d/qemu-*.conf)
+# that binfmt_misc lacks, through as_root, as the package itself registers
+# them on a Debian machine: by systemd-binfmt where systemd runs, else by
+# writing the conf's line into binfmt_misc's register, mounted at
+# /proc/sys/fs/binfmt_misc first if it is not. Their F flag opens the
+# emulator once, here, so that it runs in a chroot and in a user namespace
+# too. An entry that is there is left as it is. Tests register nothing.
+#
+#   binfmt_state
+#
+# prints what binfmt_misc holds, readable without root: "unmounted", or its
+# status and each entry with what it says (interpreter, flags, magic), so
+# that the test command can tell what its tests changed. In a user namespace
+# that mounts binfmt_misc itself (Linux 6.7 and newer) that instance is a
+# new, empty one: this reads the folder as the caller's own mount table
+# shows it, and a new /proc (a PID namespace's) hides the machine's.
+#
+#   binfmt_unchanged STATE
+#
+# fails, naming the difference, when binfmt_misc is not as binfmt_state
+# printed STATE.
 
-binfmt_dir() {
-    echo "${BINFMT_MISC:-/proc/sys/fs/binfmt_misc}"
+binfmt_dir=/proc/sys/fs/binfmt_misc
+
+# The entry a conf file registers: the name between its line's first two
+# delimiters (":qemu-aarch64:M::…" is qemu-aarch64).
+binfmt_conf_line() { # CONF
+    grep -v '^[#;]' "$1" | grep -m 1 .
 }
 
-# Mounted where DIR shows it, not where the mount table lists it: a new /proc
-# (a PID namespace's) hides the mount below it, still listed.
-binfmt_mounted() { # DIR
-    [ -e "$1/register" ]
+binfmt_conf_entry() { # CONF
+    local line delimiter
+    line=$(binfmt_conf_line "$1")
+    delimiter=${line:0:1} line=${line:1}
+    echo "${line%%"$delimiter"*}"
 }
 
-# "status STATE" and "entry NAME STATE", STATE being enabled or disabled.
-binfmt_entries() { # DIR
-    local file
-    for file in "$1"/*; do
-        [ -e "$file" ] || continue
-        case ${file##*/} in
-        register) ;;
-        status) echo "status $(head -n 1 "$file")" ;;
-        *) echo "entry ${file##*/} $(head -n 1 "$file")" ;;
-        esac
+binfmt_register_qemu() {
+    local conf missing=()
+    shopt -s nullglob
+    for conf in /usr/lib/binfmt.d/qemu-*.conf; do
+        [ -e "$binfmt_dir/$(binfmt_conf_entry "$conf")" ] || missing+=("$conf")
+    done
+    shopt -u nullglob
+    [ ${#missing[@]} -gt 0 ] || return 0
+    echo "Registering qemu-user-static's binfmt_misc entries: ${missing[*]##*/}"
+    if [ -d /run/systemd/system ]; then
+        # Given files, systemd-binfmt registers those alone (given none, it
+        # would take every other entry away first).
+        as_root /usr/lib/systemd/systemd-binfmt "${missing[@]}"
+        return
+    fi
+    [ -e "$binfmt_dir/register" ] || as_root mount -t binfmt_misc binfmt_misc "$binfmt_dir" || return 1
+    for conf in "${missing[@]}"; do
+        # Mounted just now, it may show entries that lived on unmounted.
+        [ -e "$binfmt_dir/$(binfmt_conf_entry "$conf")" ] && continue
+        binfmt_conf_line "$conf" | as_root tee "$binfmt_dir/register" >/dev/null || return 1
     done
 }
 
-binfmt_record() {
-    local dir
-    dir=$(binfmt_dir)
-    if binfmt_mounted "$dir"; then
-        echo mounted
-        binfmt_entries "$dir"
-    else
+binfmt_state() {
+    if [ ! -e "$binfmt_dir/register" ]; then
         echo unmounted
-        # Entries live on while nothing shows them: a private mount reads them.
-        # shellcheck disable=SC2016 # the inner shell's
-        unshare --mount --propagation private bash -c 'source "$0" && mount -t binfmt_misc binfmt_misc "$1" &&
-            binfmt_entries "$1"' "${BASH_SOURCE[0]}" "$dir"
+        return
     fi
+    local file
+    for file in "$binfmt_dir"/*; do
+        [ "${file##*/}" = register ] || echo "${file##*/}: $(tr '\n' ' ' <"$file")"
+    done
 }
 
-binfmt_restore() { # FILE
-    local dir
-    dir=$(binfmt_dir)
-    local mounted
-    mounted=$(head -n 1 "$1")
-    if [ "$mounted" = unmounted ] && binfmt_mounted "$dir"; then
-        umount "$dir" || echo "binfmt: cannot unmount $dir, which was not mounted" >&2
-    fi
-    # shellcheck disable=SC2016 # the inner shell's
-    unshare --mount --propagation private bash -c 'source "$0" && binfmt_put_back "$1" "$2"' \
-        "${BASH_SOURCE[0]}" "$dir" "$1"
-}
-
-# In a mount namespace of its own, so that the host's mounts stay as they are.
-binfmt_put_back() { # DIR FILE
-    local dir=$1 record=$2
-    binfmt_mounted "$dir" || mount -t binfmt_misc binfmt_misc "$dir" || return 1
-    local status=0 kind name state was
-    while read -r kind name state; do
-        [ "$kind" = entry ] || continue
-        was=$(awk -v name="$name" '$1 == "entry" && $2 == name { print $3 }' "$record")
-        if [ -z "$was" ]; then
-            echo -1 >"$dir/$name"
-        elif [ "$state" != "$was" ]; then
-            binfmt_set "$dir/$name" "$was"
-        fi
-    done < <(binfmt_entries "$dir")
-    was=$(awk '$1 == "status" { print $2 }' "$record")
-    [ "$(head -n 1 "$dir/status")" = "$was" ] || binfmt_set "$dir/status" "$was"
-    while read -r kind name state; do
-        [ "$kind" != entry ] || [ -e "$dir/$name" ] ||
-            { echo "binfmt: the entry $name went, and cannot be put back" >&2; status=1; }
-    done <"$record"
-    # Whatever the kernel refused above shows here: the entries as recorded.
-    if [ "$status" -eq 0 ] && [ "$(binfmt_entries "$dir")" != "$(sed 1d "$record")" ]; then
-        echo "binfmt: not as recorded: $(binfmt_entries "$dir" | tr '\n' ';'), not $(sed 1d "$record" | tr '\n' ';')" >&2
-        status=1
-    fi
-    return "$status"
-}
-
-binfmt_set() { # FILE enabled|disabled
-    if [ "$2" = enabled ]; then echo 1 >"$1"; else echo 0 >"$1"; fi
+binfmt_unchanged() { # STATE
+    local now
+    now=$(binfmt_state)
+    [ "$now" != "$1" ] || return 0
+    echo "binfmt_misc is not as the packages phase left it: the tests changed it" >&2
+    diff <(echo "$1") <(echo "$now") | sed -n 's/^< /was: /p; s/^> /now: /p' >&2
+    return 1
 }

@@ -4,38 +4,44 @@
 
 # Sourced, after deps.sh, by what tests the program on other Debian systems:
 # clean Debian roots made by mmdebstrap, cached as tarballs in the cache's
-# roots/, and a way to run a command inside one. Needs root (the roots are
-# unpacked and entered with chroot). It sources debian.sh, debian-apt.sh and
-# cache.sh beside it; the last holds the cache's own functions
-# (debian_root_cache_key, debian_root_save, debian_root_newest).
+# roots/, and a way to run a command inside one. Needs no root: mmdebstrap
+# makes a root in a user namespace of its own (its unshare mode), and a root
+# is unpacked and entered with chroot in the one the caller runs in, where it
+# is root and its subordinate ids are the root's other users
+# (in_pid_namespace --ids, scripts/lib/pid-namespace.sh). It sources
+# debian.sh, debian-apt.sh and cache.sh beside it; the last holds the cache's
+# own functions (debian_root_cache_key, debian_root_save, debian_root_newest).
 #
 #   debian_root_tarball SUITE ARCH [PACKAGE...]
 #   debian_root_unpack DEBIAN_ROOT_TARBALL DEST SUITE ARCH
 #
 # set DEBIAN_ROOT_TARBALL to the tarball of a clean root of Debian SUITE
 # (bookworm, trixie, sid, …) for ARCH (amd64, arm64, armhf, …), and unpack
-# it into DEST (a new folder): mmdebstrap's minbase variant (the Essential
-# and required packages and apt, the base of Debian's container images: the
-# least a Debian system holds, so that whatever else a package needs must
-# come from its own Depends), plus the PACKAGEs. A
-# tarball is keyed on what the root holds: the suite, the arch,
-# the exact versions apt resolves today for that set (debian_apt_resolve,
-# from lists fetched by debian_apt_update) and the hashes of the scripts that
-# make it. A new version of any of its packages makes a new root; anything
-# else on the mirror does not, and a warm run only unpacks. It sets
-# DEBIAN_ROOT_KEY to the key, which a root made from this one may build its
-# own on. For a foreign ARCH it registers qemu-user-static with binfmt_misc
-# first (the test command takes the registration away at its end). It
-# installs nothing: a missing package fails it, named. Returns 1 on any
-# failure, with the cause on one line; when the
-# mirror cannot be connected to it takes the newest cached root of that
-# suite, arch and package list and says so on one line (DEBIAN_ROOT_KEY is
-# then "offline"), or, with none cached, says so and returns 77, which a
-# CTest test maps to a skip.
+# it into DEST (a new folder), in that user namespace, every file with its
+# owner but no device node (in_root binds /dev): mmdebstrap's minbase
+# variant (the Essential and required packages and apt, the base of Debian's
+# container images: the least a Debian system holds, so that whatever else a
+# package needs must come from its own Depends), plus the PACKAGEs. A
+# tarball is keyed on what the root holds: the suite, the arch, the exact
+# versions apt resolves today for that set (debian_apt_resolve, from lists
+# fetched by debian_apt_update) and the hashes of the scripts that make it.
+# A new version of any of its packages makes a new root; anything else on
+# the mirror does not, and a warm run only unpacks. It sets DEBIAN_ROOT_KEY
+# to the key, which a root made from this one may build its own on.
+# debian_root_tarball runs in the machine's own user namespace, where
+# mmdebstrap can map the subordinate ids; the rest in the caller's. A
+# foreign ARCH needs qemu-user-static's entry in binfmt_misc, which the test
+# command's packages phase registers (scripts/lib/binfmt.sh): missing, it
+# fails, saying so. It installs and registers nothing: a missing package
+# fails it, named. Returns 1 on any failure, with the cause on one line;
+# when the mirror cannot be connected to it takes the newest cached root of
+# that suite, arch and package list and says so on one line
+# (DEBIAN_ROOT_KEY is then "offline"), or, with none cached, says so and
+# returns 77, which a CTest test maps to a skip.
 #
 #   in_root DEST COMMAND...
 #
-# runs COMMAND as root inside the root, in a mount namespace of its own so
+# runs COMMAND as the root's root inside it, in a mount namespace of its own so
 # that nothing stays mounted after it: /proc, /sys, /dev, the X server's
 # sockets and the host's name resolution are bound in, and apt's archive
 # cache comes from the cache folder, so that an install downloads each
@@ -67,22 +73,20 @@ debian_root_aptopts() { # SUITE
     esac
 }
 
-debian_root_enable_emulation() { # ARCH
+# Whether this machine runs ARCH's programs, as a root's chroot will: through
+# qemu's binfmt_misc entry, tried with arch-test's small program of ARCH,
+# which works wherever the entry is seen (a new /proc hides binfmt_misc's
+# folder, not its entries).
+debian_root_check_emulation() { # ARCH
     local qemu
     qemu=$(debian_qemu_cpu "$1") || return 1
-    local binfmt=/proc/sys/fs/binfmt_misc
-    # What registers it: the test command installs it and, at its end, takes
-    # the registration away again (scripts/lib/binfmt.sh).
-    if ! command -v "qemu-$qemu-static" >/dev/null || [ ! -f "/usr/lib/binfmt.d/qemu-$qemu.conf" ]; then
+    if ! command -v "qemu-$qemu-static" >/dev/null; then
         debian_root_log "no qemu-$qemu-static to run $1 programs: install the Debian package qemu-user-static"
         return 1
     fi
-    [ -e "$binfmt/qemu-$qemu" ] && return 0
-    [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" ||
-        { debian_root_log "cannot mount binfmt_misc to run $1 programs"; return 1; }
-    [ -e "$binfmt/qemu-$qemu" ] && return 0
-    # The F flag opens the emulator now, so that it works inside a chroot too.
-    cat "/usr/lib/binfmt.d/qemu-$qemu.conf" >"$binfmt/register"
+    arch-test "$1" >/dev/null 2>&1 && return 0
+    debian_root_log "$1 programs do not run here: binfmt_misc has no qemu-$qemu entry, which the test command's packages phase registers (binfmt_register_qemu, scripts/lib/binfmt.sh), as Debian's qemu-user-static does with systemd-binfmt"
+    return 1
 }
 
 # The names of the packages mmdebstrap's minbase variant starts from: the
@@ -109,9 +113,9 @@ debian_root_scripts_hash() {
 debian_root_tarball() { # SUITE ARCH [PACKAGE...]
     local suite=$1 arch=$2
     shift 2
-    require_packages mmdebstrap ca-certificates debian-archive-keyring || return 1
+    require_packages mmdebstrap uidmap arch-test ca-certificates debian-archive-keyring || return 1
     if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-        debian_root_enable_emulation "$arch" || return 1
+        debian_root_check_emulation "$arch" || return 1
     fi
     mkdir -p "$DEBIAN_ROOTS"
     local packages
@@ -144,11 +148,12 @@ debian_root_tarball() { # SUITE ARCH [PACKAGE...]
     DEBIAN_ROOT_TARBALL=$tarball
 }
 
-# A root's tarball unpacked into DEST, a new folder.
+# A root's tarball unpacked into DEST, a new folder. No device node can be
+# made in a user namespace: the root's /dev is bound from outside.
 debian_root_unpack() { # TARBALL DEST SUITE ARCH
     local tarball=$1 dest=$2 suite=$3 arch=$4
     mkdir "$dest"
-    tar -xf "$tarball" -C "$dest"
+    tar -xf "$tarball" -C "$dest" --same-owner --exclude='./dev/?*'
     # As in any container image: packages do not start services here, and
     # apt keeps what it downloads (the cache is bound from outside).
     printf '#!/bin/sh\nexit 101\n' >"$dest/usr/sbin/policy-rc.d"
@@ -174,7 +179,7 @@ debian_root_make() { # SUITE ARCH PACKAGES TARBALL
 
 debian_root_mmdebstrap() { # SUITE ARCH OUTPUT SOURCES OPTION...
     debian_root_log "making the $1 $2 root (once per set of package versions)"
-    mmdebstrap --quiet --format=tar "${@:5}" "$1" "$3" - <<<"$4" >&2
+    mmdebstrap --quiet --mode=unshare --format=tar "${@:5}" "$1" "$3" - <<<"$4" >&2
 }
 
 in_root() { # DEST COMMAND...
@@ -201,13 +206,14 @@ in_root() { # DEST COMMAND...
             mount --rbind "$from" "$to"
         done
         shift
-        exec chroot "$root" /usr/bin/env PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+        # By its path: sbin is on no PATH of an ordinary user.
+        exec /usr/sbin/chroot "$root" /usr/bin/env PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
     ' in_root "$root" "${binds[@]}" -- "$@"
 }
 
 debian_root_sdl_version() { # DEST
     # shellcheck disable=SC2016 # dpkg-query's fields, not the shell's
-    local query=(chroot "$1" dpkg-query -W -f='${Package} ${Version}\n')
+    local query=(/usr/sbin/chroot "$1" dpkg-query -W -f='${Package} ${Version}\n')
     local sdl2 sdl3
     # dpkg-query fails when a name is unknown, and names a known but absent
     # package without a version.

@@ -155,6 +155,11 @@ label_packages() { # LABEL
     esac
 }
 
+# What the linters (scripts/lint.sh) need from Debian; their npm tools are
+# pinned apart (tests/web/package-lock.json).
+# shellcheck disable=SC2034 # read by the scripts that source this file
+LINT_PACKAGES=(git clang-format shellcheck reuse python3 ca-certificates)
+
 # What the test command needs, linters included: installed in one call, so
 # that a new machine updates its package lists once.
 test_packages() {

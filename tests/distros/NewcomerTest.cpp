@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 // SPDX-License-Identifier: MIT
 
-// The README's `bash scripts/run.sh`, run by a newcomer as root in a clean
-// Debian root (VELMORA6_DISTRO_ROOT) holding the source at
-// VELMORA6_NEWCOMER_SOURCE, both made by tests/distros/newcomer_run.sh,
-// which runs this test: it installs what it needs, builds the program and
-// opens its window, here on this machine's Xvfb, where the finished figure
-// must show; closed as a user closes it, the program ends with 0.
+// The README's `bash scripts/run.sh`, run in a clean Debian root
+// (VELMORA6_DISTRO_ROOT) by a newcomer, the ordinary user
+// VELMORA6_NEWCOMER_USER with sudo, in the source at VELMORA6_NEWCOMER_SOURCE,
+// all made by tests/distros/newcomer_run.sh, which runs this test: it
+// installs what it needs, builds the program and opens its window, here on
+// this machine's Xvfb, where the finished figure must show; closed as a user
+// closes it, the program ends with 0.
 #include "PictureAssertions.h"
 #include "ProgramRun.h"
 #include "ProgramWindow.h"
@@ -100,14 +101,16 @@ TEST_F(NewcomerTest, RunShInstallsBuildsAndShowsTheFigureThenWindowManagerCloseE
 {
     const char* source = std::getenv("VELMORA6_NEWCOMER_SOURCE");
     ASSERT_NE(source, nullptr) << "VELMORA6_NEWCOMER_SOURCE names no source folder in the root";
-    // From the source folder, in a new machine's environment: root's home,
-    // the system's PATH and the display, nothing of this test's own
-    // (VELMORA6_NO_INSTALL, CI, the cache).
+    const char* user = std::getenv("VELMORA6_NEWCOMER_USER");
+    ASSERT_NE(user, nullptr) << "VELMORA6_NEWCOMER_USER names no user in the root";
+    // As the user, from the source folder, in a new login's environment with
+    // the display, nothing of this test's own (VELMORA6_NO_INSTALL, CI, the
+    // cache).
     run = std::make_unique<ProgramRun>(
         NeutralEnvironment().Set("DISPLAY", server.Display()), std::vector<std::string>{},
-        std::vector<std::string>{
-            "/bin/bash", VELMORA6_ROOT_LAUNCHER, "/bin/sh", "-c",
-            R"(cd "$0" && exec env -i HOME=/root PATH="$PATH" DISPLAY="$DISPLAY" bash scripts/run.sh)"},
+        std::vector<std::string>{"/bin/bash", VELMORA6_ROOT_LAUNCHER, "runuser", "-l", user,
+                                 "--whitelist-environment=DISPLAY", "-c",
+                                 R"(cd "$0" && exec bash scripts/run.sh)"},
         source);
     ASSERT_TRUE(WaitForWindowAfterBuild());
     std::cout << "[ window   ] after " << Seconds(run->Process().Elapsed()) << " s\n";

@@ -2,27 +2,25 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Usage: clean_roots.sh SUITE ARCH
+# Usage: clean_roots.sh SUITE ARCH [PACKAGE...]
 #
-# Makes, or finds cached, the clean root of SUITE for ARCH that distro_run.sh
-# starts a row from. It needs no release file, so it runs while the release
-# is built: cold, a foreign root takes minutes under qemu. 77 (a skip) only
-# when the mirror cannot be reached and nothing is cached; under CI, a failure.
+# Makes, or finds cached, the clean root of SUITE for ARCH, with the
+# PACKAGEs, that distro_run.sh or newcomer_run.sh starts from. It needs no
+# release file, so it runs while the release is built: cold, a foreign root
+# takes minutes under qemu. It needs no root (scripts/lib/debian-root.sh). 77
+# (a skip) only when the mirror cannot be reached and nothing is cached;
+# under CI, a failure.
 set -euo pipefail
-[ $# -eq 2 ] || { echo "FAIL: usage: $0 SUITE ARCH"; exit 1; }
+[ $# -ge 2 ] || { echo "FAIL: usage: $0 SUITE ARCH [PACKAGE...]"; exit 1; }
 suite=$1 arch=$2
-if [ "$(id -u)" -ne 0 ]; then
-    echo "FAIL: mmdebstrap makes the roots as root"
-    exit 1
-fi
+shift 2
 source "$(dirname "$0")/../support/common.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/scripts/lib/deps.sh"
-source "$top/scripts/lib/sdl2.sh"
 source "$top/scripts/lib/debian-root.sh"
 
 status=0
-debian_root_tarball "$suite" "$arch" || status=$?
+debian_root_tarball "$suite" "$arch" "$@" || status=$?
 case $status in
 0) echo "$suite $arch: $DEBIAN_ROOT_TARBALL" ;;
 77) skip "$suite $arch: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) and no root is cached" ;;

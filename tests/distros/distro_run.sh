@@ -28,10 +28,11 @@
 # It says which SDL ran, how long the user's install took and how many
 # packages it brought. With the mirror out of reach it takes the newest
 # cached roots and says so, and with none exits 77 (CTest's skip), the cause
-# on one line, or under CI fails with it; any other fault (not root, a mirror
-# that answers with an error, the package, the program, a group of
-# DISTRO_TESTS that runs no test) fails it. Everything it starts lives in a
-# PID namespace of its own, which ends with it, whichever way it ends.
+# on one line, or under CI fails with it; any other fault (a mirror that
+# answers with an error, the package, the program, a group of DISTRO_TESTS
+# that runs no test) fails it. It needs no root: everything it starts lives
+# in a user and PID namespace of its own (root_setup.sh), which ends with it,
+# whichever way it ends.
 set -euo pipefail
 usage="usage: $0 SUITE ARCH x11|x11+wayland recommends|no-recommends DEB DISTRO_TESTS"
 [ $# -eq 6 ] || { echo "FAIL: $usage"; exit 1; }
@@ -39,13 +40,15 @@ if [ "$3" = x11+wayland ] && ! command -v weston >/dev/null; then
     echo "FAIL: weston not found: install the Debian package weston"
     exit 1
 fi
+suite=$1 arch=$2 displays=$3 recommends=$4 deb=$5 tests=$6
+row="$suite $arch"
+root_packages=()
 source "$(dirname "$0")/root_setup.sh"
 # The roots are unpacked in memory, which a SIGKILL frees too.
 mount -t tmpfs -o mode=700 velmora6-distro "$scratch"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; umount -l "$scratch"; cleanup' EXIT
 
-suite=$1 arch=$2 displays=$3 recommends=$4 deb=$5 tests=$6
 case $displays in x11 | x11+wayland) ;; *) fail "$usage" ;; esac
 install_options=()
 case $recommends in
@@ -54,16 +57,6 @@ no-recommends) install_options+=(--no-install-recommends) ;;
 *) fail "$usage" ;;
 esac
 [ -f "$deb" ] || fail "$deb: no such file (bash scripts/release.sh makes it)"
-row="$suite $arch"
-
-# Sets tarball to a clean root's; 77 goes up as the skip.
-clean_root() { # ARCH
-    local status=0
-    debian_root_tarball "$suite" "$1" || status=$?
-    [ "$status" -ne 77 ] || skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) and no $suite $1 root is cached"
-    [ "$status" -eq 0 ] || fail "$row: no clean $suite $1 root (the cause above)"
-    tarball=$DEBIAN_ROOT_TARBALL
-}
 
 # The package's own lines, and the names they ask for (the first of each
 # alternative): what the user's install brings.
@@ -72,7 +65,6 @@ needs="Depends: $(dpkg-deb -f "$deb" Depends)"
 [ "$recommends" = no-recommends ] || needs+=$'\n'"Recommends: $(dpkg-deb -f "$deb" Recommends)"
 mapfile -t needed < <(printf '%s\n' "$needs" | sed 's/^[A-Za-z]*: *//' | tr ',' '\n' |
     sed 's/|.*//; s/(.*)//; s/:any//; s/ //g' | grep -v '^$')
-clean_root "$arch"
 kind=$suite-$arch-$deb_package-$recommends
 if [ "$DEBIAN_ROOT_KEY" = offline ]; then
     cached=$(debian_root_offline "$row" "$kind" "$suite $arch root with $deb_package's Depends") ||
@@ -89,7 +81,7 @@ root=$scratch/root
 if [ -f "$cached" ]; then
     debian_root_unpack "$cached" "$root" "$suite" "$arch"
 else
-    debian_root_unpack "$tarball" "$root" "$suite" "$arch"
+    debian_root_unpack "$DEBIAN_ROOT_TARBALL" "$root" "$suite" "$arch"
 fi
 
 # The throwaway root's dpkg skips its fsync calls: faster, and the same install.

@@ -16,7 +16,6 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/scripts/lib/deps.sh"
-source "$top/scripts/lib/sdl2.sh"
 source "$top/scripts/lib/debian-root.sh"
 root=${VELMORA6_DISTRO_ROOT:?"names no Debian root to enter"}
 

@@ -31,7 +31,7 @@ fi
 # user take the same path.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib/pid-namespace.sh"
-in_user_namespace "$0" "$@"
+in_pid_namespace --ids "$0" "$@"
 source "$here/../support/common.sh"
 source "$here/../../scripts/lib/deps.sh"
 source "$here/../../scripts/lib/cache.sh"

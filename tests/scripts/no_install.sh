@@ -5,7 +5,8 @@
 # Usage: no_install.sh SOURCE_DIR
 # Tests install nothing: a package they miss fails them, named. On stand-ins
 # for dpkg-query (which knows only the package "present"), apt-get and sudo
-# (which note the call), and with PATHs that lack a tool the tests need.
+# (which note the call), qemu-aarch64-static and arch-test (which finds arm64
+# programs do not run), and with PATHs that lack a tool the tests need.
 set -euo pipefail
 root=$1
 source "$root/tests/support/common.sh"
@@ -64,10 +65,22 @@ check "require_packages fails naming the missing packages" fail "missing Debian 
 check "a user's script still installs what is missing" 0 "Installing: absent" yes \
     deps -- 'install_missing present absent'
 
-no_qemu=$(path_without qemu-aarch64-static)
+# A foreign root's emulation, which tests only check: qemu missing, and its
+# binfmt_misc entry missing (an arch-test that finds arm64 programs do not run).
+emulation() { # PATH
+    env PATH="$1" bash -c "source '$root/scripts/lib/deps.sh' && source '$root/scripts/lib/debian-root.sh' &&
+        debian_root_check_emulation arm64"
+}
 check "a foreign root without qemu fails naming qemu-user-static" fail "install the Debian package qemu-user-static" no \
-    env PATH="$no_qemu" bash -c "source '$root/scripts/lib/deps.sh' && source '$root/scripts/lib/debian-root.sh' &&
-        debian_root_enable_emulation arm64"
+    emulation "$(path_without qemu-aarch64-static)"
+no_entry=$(path_without arch-test qemu-aarch64-static)
+# shellcheck disable=SC2016 # the stand-in's own argument
+printf '#!/bin/sh\necho "$1: not supported on this machine/kernel"\nexit 1\n' >"$no_entry/arch-test"
+printf '#!/bin/sh\nexit 1\n' >"$no_entry/qemu-aarch64-static"
+chmod +x "$no_entry/arch-test" "$no_entry/qemu-aarch64-static"
+check "a foreign root without qemu's binfmt_misc entry fails naming what registers it" fail \
+    "binfmt_misc has no qemu-aarch64 entry, which the test command's packages phase registers (binfmt_register_qemu" no \
+    emulation "$no_entry"
 touch "$scratch/velmora6_0_amd64.deb"
 no_weston=$(path_without weston)
 check "a Wayland row without Weston fails naming it" fail "install the Debian package weston" no \
