@@ -20,10 +20,14 @@ printf '#!/bin/sh\nexec "$@"\n' >"$scratch/bin/sudo"
 chmod +x "$scratch/bin"/*
 # A PATH of the machine's tools less TOOLs, in a folder of links.
 path_without() { # TOOL...
-    local dir=$scratch/path-without-$1 file
+    local dir=$scratch/path-without-$1 file folder
     mkdir "$dir"
-    for file in /usr/local/bin/* /usr/bin/* /bin/*; do
-        [ -e "$dir/${file##*/}" ] || ln -s "$file" "$dir/${file##*/}"
+    # One ln a folder, not one a tool: thousands of processes take a minute
+    # on a loaded machine. A name already linked, from a folder before, fails
+    # alone and stays as it is.
+    for folder in /usr/local/bin /usr/bin /bin; do
+        compgen -G "$folder/*" >/dev/null || continue
+        ln -s "$folder"/* "$dir/" 2>/dev/null || true
     done
     for file in "$@"; do rm -f "$dir/$file"; done
     echo "$dir"
