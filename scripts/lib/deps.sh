@@ -82,7 +82,7 @@ QUICK_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev libgtest-dev libgmo
 # shellcheck disable=SC2034 # read by the scripts that source this file
 TEST_PACKAGES=("${QUICK_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${ARM_PACKAGES[@]}"
     clang-format shellcheck reuse libbenchmark-dev valgrind binutils desktop-file-utils lintian appstream
-    g++-mingw-w64-x86-64-posix unzip wine wine64 chromium strip-nondeterminism
+    g++-mingw-w64-x86-64-posix unzip wine wine64 chromium firefox-esr webkit2gtk-driver strip-nondeterminism
     diffoscope-minimal g++-aarch64-linux-gnu g++-arm-linux-gnueabihf mmdebstrap arch-test weston
     debian-archive-keyring qemu-user-static reprotest disorderfs faketime locales)
 
