@@ -313,7 +313,9 @@ const FIREFOX = {
     return {
       async newPage(device) {
         const browser = await browserFor(device.screen ?? DEFAULT_SCREEN);
-        const page = await browser.newPage();
+        // A window of its own: Firefox holds back a tab behind another one,
+        // and the pages run side by side.
+        const page = await browser.newPage({ type: "window" });
         page.setDefaultTimeout(scaled(30_000));
         const ratio = device.deviceScaleFactor ?? 1;
         const viewport = (size) => page.setViewport({ ...size, deviceScaleFactor: ratio });
