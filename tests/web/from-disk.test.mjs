@@ -39,7 +39,11 @@ describe("opened from disk", () => {
       `nothing drawn within 30 s; the console: ${JSON.stringify(await run.console())}`,
     );
     const outside = web.difference(shot, golden);
-    assert.equal(outside.extra + shot.others, 0, `not a part of the figure: ${web.summary(shot)}`);
+    assert.equal(
+      outside.extra + shot.others,
+      0,
+      `not a part of the figure: ${web.summary(shot)}, ${JSON.stringify(outside)}`,
+    );
     const last = (await web.readBackUntilComplete(run, golden, { timeoutMs: 60_000 })).at(-1);
     assert.ok(
       web.isFigure(last, golden),

@@ -25,7 +25,10 @@ describe("the page served over http", () => {
     golden = await web.goldenFigure(browser);
     run = await web.open(browser, server.url);
     // Until the first frame, the loading line covers the canvas.
-    assert.ok(await web.presented(run.page, 1, 30_000), "no frame within 30 s");
+    assert.ok(
+      await web.presented(run.page, 1, 30_000),
+      `no frame within 30 s; the console: ${JSON.stringify(await run.console())}`,
+    );
     // What is on screen, and what each present drew, watched side by side.
     [captures, frames] = await Promise.all([
       web.watchUntilComplete(run, golden, { timeoutMs: 60_000 }),
@@ -48,7 +51,8 @@ describe("the page served over http", () => {
     const last = captures.at(-1);
     assert.ok(
       last.complete,
-      `no golden figure within 60 s; the last capture: ${web.summary(last)}`,
+      `no golden figure within 60 s; the last capture: ${web.summary(last)}, ` +
+        JSON.stringify(web.difference(last, golden)),
     );
     assert.equal(held.width, web.WIDTH);
     assert.equal(held.height, web.HEIGHT);
