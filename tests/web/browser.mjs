@@ -274,9 +274,7 @@ const CHROMIUM = {
 // llvmpipe unless forced (a preference and an environment variable, both
 // needed); without WebGL it is disabled outright. Its screen is the headless
 // one, whose size is set when it starts. BiDi sets the viewport and the device
-// pixel ratio, but neither touch nor a phone's viewport, and gives no
-// accessibility tree here: a screen reader's role and name are read from the
-// element's own attributes.
+// pixel ratio, but neither touch nor a phone's viewport.
 // The screen where a device names none, in CSS pixels.
 const DEFAULT_SCREEN = { width: 1920, height: 1080 };
 const FIREFOX = {
@@ -329,11 +327,20 @@ const FIREFOX = {
           screenshot: () => page.screenshot(),
           screenshotOf: async (css) => (await page.$(css)).screenshot(),
           resize: viewport,
-          accessible: (css) =>
-            page.$eval(css, (element) => ({
-              role: element.getAttribute("role"),
-              name: element.getAttribute("aria-label"),
-            })),
+          // Firefox's own accessibility tree, which BiDi searches by role and
+          // name but does not list: the element's label, and the role under
+          // which the tree finds the element with it. Firefox, like WebKit,
+          // names ARIA's role img "image".
+          async accessible(css) {
+            const element = await page.$(css);
+            const name = await element.evaluate((found) => found.getAttribute("aria-label"));
+            const quoted = JSON.stringify(name ?? "");
+            for (const role of ["image", "status", "alert"])
+              for (const match of await page.$$(`::-p-aria([name=${quoted}][role="${role}"])`))
+                if (await match.evaluate((found, wanted) => found === wanted, element))
+                  return { role: role === "image" ? "img" : role, name };
+            return { role: null, name: null };
+          },
           close: () => page.close(),
         };
       },
