@@ -52,12 +52,13 @@ export function scaled(ms) {
 }
 
 // The test's scratch folder (VELMORA6_WEB_SCRATCH, which CTest gives each
-// test; else a folder of the build beside this file's), emptied when the test
-// starts and removed when it ends: the browsers' profiles, caches, settings
-// and X displays' files, and the pages given to an engine that cannot run a
-// script before a page's own. The browsers' home, XDG folders and temporary
-// folder are in it, so that nothing of theirs is left in the user's home or
-// in /tmp; a test killed by its timeout leaves it to the next run.
+// test in the build tree; else `scratch` beside this file), emptied when the
+// test starts and removed when it ends: the browsers' profiles, caches and
+// settings, and the pages given to an engine that cannot run a script before
+// a page's own. The browsers' home, XDG folders and temporary folder are in
+// it, so that nothing of theirs is left in the user's home or in /tmp; a test
+// killed by its timeout leaves it to the next run. (Xvfb's display is a
+// socket of Linux's abstract namespace, no file at all.)
 export const scratch = process.env.VELMORA6_WEB_SCRATCH || `${here}scratch`;
 rmSync(scratch, { recursive: true, force: true });
 const HOME = `${scratch}/home`;
@@ -107,10 +108,12 @@ export const FRAME_DELAY_MS = fact("kFrameDelayMs");
 // that cannot run a script before a page's own, a copy in the scratch folder
 // whose .html files run the recorder below as their first script (the other
 // files linked, unchanged).
+const copies = new Map();
 function pagesFolder(dir) {
   if (engine.beforePageScripts) return dir;
-  const copy = `${scratch}/pages/${Buffer.from(dir).toString("hex").slice(-32)}`;
-  if (existsSync(copy)) return copy;
+  if (copies.has(dir)) return copies.get(dir);
+  const copy = `${scratch}/pages/${copies.size}`;
+  copies.set(dir, copy);
   mkdirSync(copy, { recursive: true });
   for (const name of readdirSync(dir)) {
     if (name.endsWith(".html")) {
