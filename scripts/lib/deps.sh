@@ -119,7 +119,7 @@ valgrind | valgrind                                                             
 soak     |                                                                           | |
 asan     | clang libclang-rt-dev gpg gpg-agent bats                                  | |
 windows  | g++-mingw-w64-x86-64-posix googletest wine wine64 unzip                   | windows |
-web      | chromium unzip                                                            | web |
+web      | chromium firefox-esr webkit2gtk-driver xvfb unzip                         | web |
 arm      | g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static binutils unzip | arm64 armhf |
 distros  | mmdebstrap uidmap arch-test debian-archive-keyring qemu-user-static weston | deb arm64 | userns subids binfmt
 release  | binutils desktop-file-utils lintian appstream unzip reprotest disorderfs faketime diffoscope-minimal locales uidmap | all | userns subids fuse

@@ -1,28 +1,41 @@
 // SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 // SPDX-License-Identifier: MIT
 
-// The browser build as a visitor sees it: the page served on loopback, opened
-// in the system's headless Chromium (no GPU: WebGL runs on SwiftShader), and
-// the canvas read back from screenshots of its element, as it is shown.
+// The browser build as a visitor sees it, in the three browser engines:
+// Debian's Chromium (through Playwright), Firefox ESR (through Puppeteer, over
+// WebDriver BiDi) and WebKitGTK's MiniBrowser (through Selenium, over
+// WebDriver, under its own Xvfb). VELMORA6_WEB_ENGINE names the engine a test
+// runs in (chromium when unset); `engine` below drives it, and every test
+// goes through it alone. No GPU: WebGL runs on SwiftShader in Chromium and on
+// Mesa's llvmpipe in the others. The page is served on loopback, or opened
+// from disk, and the canvas is read back at its presents and from
+// screenshots, as it is shown.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { existsSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readdirSync, rmSync, symlinkSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
+import { createServer } from "node:net";
 import { constants } from "node:os";
+import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import puppeteer from "puppeteer-core";
+import { By, Capabilities, WebDriver } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
 import { PNG } from "pngjs";
 
 const here = new URL(".", import.meta.url).pathname;
 
-// A test ended by SIGTERM or SIGINT (a ^C) ends at once: Playwright's own
-// handler closes Chromium, but the page's server would keep this process
-// waiting. CTest's timeout sends SIGKILL, which no handler sees. Either way
-// both die with this process (their parent-death signal: serve, chromium.sh).
+// A test ended by SIGTERM or SIGINT (a ^C) ends at once, through the exit
+// handler below. CTest's timeout sends SIGKILL, which no handler sees. Either
+// way what it started dies with it: the page's server, Xvfb and every browser
+// by their parent-death signal (serve, browser.sh, startXvfb), and each
+// browser's own processes with the browser.
 for (const signal of ["SIGTERM", "SIGINT"])
   process.on(signal, () => process.exit(128 + constants.signals[signal]));
 const GOLDEN_BMP = `${here}../support/figure.bmp`;
-// chromium.sh runs VELMORA6_CHROMIUM, else Debian's Chromium.
-const CHROMIUM = `${here}chromium.sh`;
+// browser.sh runs the program that VELMORA6_BROWSER_PROGRAM names.
+const BROWSER = `${here}browser.sh`;
 
 const TIMEOUT_SCALE = Number(process.env.VELMORA6_TIMEOUT_SCALE || 1);
 if (!Number.isInteger(TIMEOUT_SCALE) || TIMEOUT_SCALE < 1)
@@ -38,6 +51,46 @@ export function scaled(ms) {
   return ms * TIMEOUT_SCALE;
 }
 
+// The test's scratch folder (VELMORA6_WEB_SCRATCH, which CTest gives each
+// test in the build tree; else `scratch` beside this file), emptied when the
+// test starts and removed when it ends: the browsers' profiles, caches and
+// settings, and the pages given to an engine that cannot run a script before
+// a page's own. The browsers' home, XDG folders and temporary folder are in
+// it, so that nothing of theirs is left in the user's home or in /tmp; a test
+// killed by its timeout leaves it to the next run. (Xvfb's display is a
+// socket of Linux's abstract namespace, no file at all.)
+export const scratch = process.env.VELMORA6_WEB_SCRATCH || `${here}scratch`;
+rmSync(scratch, { recursive: true, force: true });
+const HOME = `${scratch}/home`;
+const RUNTIME = `${scratch}/run`;
+for (const folder of [".config", ".cache", ".local/share", ".local/state"])
+  mkdirSync(`${HOME}/${folder}`, { recursive: true, mode: 0o700 });
+for (const folder of [RUNTIME, `${scratch}/tmp`]) mkdirSync(folder, { mode: 0o700 });
+const OUTER_TMPDIR = process.env.TMPDIR ?? "/tmp";
+process.env.TMPDIR = `${scratch}/tmp`;
+process.on("exit", () => rmSync(scratch, { recursive: true, force: true }));
+
+// What every browser is started with: its home in the scratch folder, its
+// XDG folders in that home (GTK's dconf file, Mesa's shader cache, GStreamer's
+// registry, Chromium's crash reports' settings go there), GSettings in
+// memory, no session bus (none is started for it) and no accessibility bus.
+function browserEnvironment(program, more = {}) {
+  return {
+    ...process.env,
+    VELMORA6_BROWSER_PROGRAM: program,
+    HOME,
+    XDG_CONFIG_HOME: `${HOME}/.config`,
+    XDG_CACHE_HOME: `${HOME}/.cache`,
+    XDG_DATA_HOME: `${HOME}/.local/share`,
+    XDG_STATE_HOME: `${HOME}/.local/state`,
+    XDG_RUNTIME_DIR: RUNTIME,
+    GSETTINGS_BACKEND: "memory",
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${RUNTIME}/no-bus`,
+    NO_AT_BRIDGE: "1",
+    ...more,
+  };
+}
+
 // The figure's numbers, as every test of the program knows them: the
 // constants of FigureFacts.h.
 const FACTS = await readFile(`${here}../support/FigureFacts.h`, "utf8");
@@ -51,9 +104,41 @@ export const HEIGHT = fact("kHeight");
 export const FRAMES = fact("kAnimationFrames");
 export const FRAME_DELAY_MS = fact("kFrameDelayMs");
 
+// The pages of DIR as `engine` is given them: DIR itself, or, for an engine
+// that cannot run a script before a page's own, a copy in the scratch folder
+// whose .html files run the recorder below as their first script (the other
+// files linked, unchanged).
+const copies = new Map();
+function pagesFolder(dir) {
+  if (engine.beforePageScripts) return dir;
+  if (copies.has(dir)) return copies.get(dir);
+  const copy = `${scratch}/pages/${copies.size}`;
+  copies.set(dir, copy);
+  mkdirSync(copy, { recursive: true });
+  for (const name of readdirSync(dir)) {
+    if (name.endsWith(".html")) {
+      const html = readFileSync(`${dir}/${name}`, "utf8");
+      const first = html.indexOf("<head>") + "<head>".length;
+      if (first < "<head>".length) throw new Error(`${dir}/${name} has no <head>`);
+      const recorder = `\n<script>(${recordPresents})();</script>`;
+      writeFileSync(`${copy}/${name}`, html.slice(0, first) + recorder + html.slice(first));
+    } else {
+      symlinkSync(`${dir}/${name}`, `${copy}/${name}`);
+    }
+  }
+  return copy;
+}
+
+// The file:// address of FILE in DIR, as `engine` is given it (pagesFolder).
+export function fromDisk(dir, file) {
+  return pathToFileURL(`${pagesFolder(dir)}/${file}`).href;
+}
+
 // Serves DIR on a free loopback port with Python's http.server, the server the
 // README names; `page` is the file that must be there. Resolves to
-// { url, close }. The server dies with this process, however it dies.
+// { url, requests, close }: `requests` lists what was asked for, as
+// { path, status }, in order. The server dies with this process, however it
+// dies.
 export async function serve(dir, { page = "index.html" } = {}) {
   if (!existsSync(`${dir}/${page}`))
     throw new Error(`${dir} holds no ${page}: build it with scripts/build-web.sh`);
@@ -61,12 +146,23 @@ export async function serve(dir, { page = "index.html" } = {}) {
     "setpriv",
     [
       ...["--pdeathsig", "KILL", "--"],
-      ...["python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "-d", dir, "0"],
+      ...["python3", "-u", "-m", "http.server", "--bind", "127.0.0.1", "-d", pagesFolder(dir), "0"],
     ],
     {
-      stdio: ["ignore", "pipe", "ignore"],
+      stdio: ["ignore", "pipe", "pipe"],
     },
   );
+  const requests = [];
+  let log = "";
+  server.stderr.on("data", (chunk) => {
+    log += chunk;
+    const lines = log.split("\n");
+    log = lines.pop();
+    for (const line of lines) {
+      const found = /"GET (\S+) HTTP\/[\d.]+" (\d+)/.exec(line);
+      if (found) requests.push({ path: found[1], status: Number(found[2]) });
+    }
+  });
   const port = await new Promise((resolve, reject) => {
     let seen = "";
     server.stdout.on("data", (chunk) => {
@@ -80,6 +176,7 @@ export async function serve(dir, { page = "index.html" } = {}) {
   });
   return {
     url: `http://127.0.0.1:${port}/`,
+    requests,
     close: async () => {
       if (server.exitCode !== null || server.signalCode !== null) return;
       server.kill();
@@ -88,7 +185,8 @@ export async function serve(dir, { page = "index.html" } = {}) {
   };
 }
 
-// The network is closed here: nothing may reach out to the outside.
+// Chromium: the network is closed here, nothing may reach out to the
+// outside.
 const QUIET = [
   "--disable-background-networking",
   "--disable-component-update",
@@ -100,18 +198,358 @@ const QUIET = [
 // asked. Playwright asks as well; the tests depend on it, so they say it too.
 const SWIFTSHADER_WEBGL = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader"];
 
-// Headless Chromium from /usr/lib/chromium (through chromium.sh); never a
-// downloaded browser. With
-// webgl false, the page gets no WebGL context at all. Playwright gives each
-// launch a fresh profile, and runs it without the sandbox, which root needs.
-export function launch({ webgl = true } = {}) {
-  return chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    chromiumSandbox: false,
-    timeout: scaled(60_000),
-    args: [...QUIET, ...(webgl ? SWIFTSHADER_WEBGL : ["--disable-webgl"])],
+// A page of an engine, as the tests use it, whichever client drives it:
+//   initScript(fn)       runs fn in every document before its own scripts
+//                        (engines with beforePageScripts only)
+//   goto(url)            navigates and waits for the load event
+//   evaluate(fn, arg)    fn(arg) in the page, awaited, its result returned
+//   consoleLines()       the console's lines and uncaught errors so far
+//   screenshot()         the viewport as shown, in device pixels (PNG)
+//   screenshotOf(css)    the element as shown (PNG)
+//   resize(size)         the viewport made { width, height } CSS pixels
+//   accessible(css)      the element's { role, name } for a screen reader
+//   close()
+// An engine: launch({ webgl, screen }) resolves to a browser whose
+// newPage(device) opens such a page, as `device` says: viewport,
+// deviceScaleFactor, and where the engine can, isMobile, hasTouch and screen
+// (CSS pixels). `cannot(device, size)` names why the engine cannot show a
+// device at a size, or is null.
+
+// A Playwright or Puppeteer page's console, its uncaught errors included.
+function listen(page) {
+  const lines = [];
+  page.on("console", (message) => lines.push(message.text()));
+  page.on("pageerror", (error) => lines.push(`Uncaught ${error.message ?? error}`));
+  return () => [...lines];
+}
+
+// Headless Chromium from /usr/lib/chromium (VELMORA6_CHROMIUM overrides it);
+// never a downloaded browser. With webgl false, the page gets no WebGL context
+// at all. Playwright gives each launch a fresh profile (in the scratch
+// folder's tmp), and runs it without the sandbox, which root needs.
+const CHROMIUM = {
+  name: "chromium",
+  beforePageScripts: true,
+  // A shrunk canvas is sampled bilinearly at each device pixel's centre.
+  samplesBilinearly: true,
+  cannot: () => null,
+  async launch({ webgl = true } = {}) {
+    const browser = await chromium.launch({
+      executablePath: BROWSER,
+      // Its profile is in the scratch folder (Playwright makes it in this
+      // process's TMPDIR), but its lock's socket, in its own TMPDIR, would
+      // exceed a socket's path there: that is the one the test was given.
+      env: browserEnvironment(process.env.VELMORA6_CHROMIUM || "/usr/lib/chromium/chromium", {
+        TMPDIR: OUTER_TMPDIR,
+      }),
+      headless: true,
+      chromiumSandbox: false,
+      timeout: scaled(60_000),
+      args: [...QUIET, ...(webgl ? SWIFTSHADER_WEBGL : ["--disable-webgl"])],
+    });
+    return {
+      async newPage(device) {
+        const page = await browser.newPage(device);
+        page.setDefaultTimeout(scaled(30_000));
+        const consoleLines = listen(page);
+        return {
+          initScript: (fn) => page.addInitScript(fn),
+          goto: (url) => page.goto(url),
+          evaluate: (fn, arg) => page.evaluate(fn, arg),
+          consoleLines,
+          screenshot: () => page.screenshot(),
+          screenshotOf: (css) => page.locator(css).screenshot(),
+          resize: (size) => page.setViewportSize(size),
+          // Playwright's own reading of the element for assistive technology.
+          async accessible(css) {
+            const found = /^- (\S+)(?: "(.*)")?/.exec(await page.locator(css).ariaSnapshot());
+            return { role: found?.[1], name: found?.[2] };
+          },
+          close: () => page.close(),
+        };
+      },
+      close: () => browser.close(),
+    };
+  },
+};
+
+// Debian's Firefox ESR, headless, over WebDriver BiDi. It refuses WebGL on
+// llvmpipe unless forced (a preference and an environment variable, both
+// needed); without WebGL it is disabled outright. Its screen is the headless
+// one, whose size is set when it starts. BiDi sets the viewport and the device
+// pixel ratio, but neither touch nor a phone's viewport.
+// The screen where a device names none, in CSS pixels.
+const DEFAULT_SCREEN = { width: 1920, height: 1080 };
+const FIREFOX = {
+  name: "firefox",
+  samplesBilinearly: false,
+  beforePageScripts: true,
+  cannot: () => null,
+  async launch({ webgl = true } = {}) {
+    // One Firefox for each screen size that a page asks for.
+    const browsers = new Map();
+    const browserFor = ({ width, height }) => {
+      const key = `${width}x${height}`;
+      if (!browsers.has(key))
+        browsers.set(
+          key,
+          puppeteer.launch({
+            browser: "firefox",
+            executablePath: BROWSER,
+            headless: true,
+            timeout: scaled(60_000),
+            protocolTimeout: scaled(60_000),
+            extraPrefsFirefox: webgl ? { "webgl.force-enabled": true } : { "webgl.disabled": true },
+            env: browserEnvironment("/usr/lib/firefox-esr/firefox-esr", {
+              MOZ_WEBGL_FORCE_EGL: "1",
+              MOZ_HEADLESS_WIDTH: String(width),
+              MOZ_HEADLESS_HEIGHT: String(height),
+              MOZ_CRASHREPORTER_DISABLE: "1",
+            }),
+          }),
+        );
+      return browsers.get(key);
+    };
+    await browserFor(DEFAULT_SCREEN);
+    return {
+      async newPage(device) {
+        const browser = await browserFor(device.screen ?? DEFAULT_SCREEN);
+        // A window of its own: Firefox holds back a tab behind another one,
+        // and the pages run side by side.
+        const page = await browser.newPage({ type: "window" });
+        page.setDefaultTimeout(scaled(30_000));
+        const ratio = device.deviceScaleFactor ?? 1;
+        const viewport = (size) => page.setViewport({ ...size, deviceScaleFactor: ratio });
+        await viewport(device.viewport);
+        const consoleLines = listen(page);
+        return {
+          initScript: (fn) => page.evaluateOnNewDocument(fn),
+          goto: (url) => page.goto(url),
+          evaluate: (fn, arg) => page.evaluate(fn, arg),
+          consoleLines,
+          screenshot: () => page.screenshot(),
+          screenshotOf: async (css) => (await page.$(css)).screenshot(),
+          resize: viewport,
+          // Firefox's own accessibility tree, which BiDi searches by role and
+          // name but does not list: the element's label, and the role under
+          // which the tree finds the element with it. Firefox, like WebKit,
+          // names ARIA's role img "image".
+          async accessible(css) {
+            const element = await page.$(css);
+            const name = await element.evaluate((found) => found.getAttribute("aria-label"));
+            const quoted = JSON.stringify(name ?? "");
+            for (const role of ["image", "status", "alert"])
+              for (const match of await page.$$(`::-p-aria([name=${quoted}][role="${role}"])`))
+                if (await match.evaluate((found, wanted) => found === wanted, element))
+                  return { role: role === "image" ? "img" : role, name };
+            return { role: null, name: null };
+          },
+          close: () => page.close(),
+        };
+      },
+      async close() {
+        for (const browser of browsers.values()) await (await browser).close();
+      },
+    };
+  },
+};
+
+// A free loopback port, as the system hands one out.
+async function freePort() {
+  const server = createServer().listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address();
+  server.close();
+  await once(server, "close");
+  return port;
+}
+
+// A process that dies with this one: on `signal` when this process dies, and
+// on close(), which waits for it.
+function child(command, args, options) {
+  const process = spawn(
+    "setpriv",
+    ["--pdeathsig", options.deathSignal, "--", command, ...args],
+    options,
+  );
+  return {
+    process,
+    async close() {
+      if (process.exitCode !== null || process.signalCode !== null) return;
+      process.kill(options.deathSignal);
+      await once(process, "exit");
+    },
+  };
+}
+
+// An X display of WIDTH x HEIGHT device pixels, on the display number that
+// Xvfb finds free (its lock file in /tmp, as every X server's; Xvfb removes it
+// when ended by SIGTERM, which it gets when this process dies). It listens on
+// no file of /tmp/.X11-unix, nor on TCP: only on Linux's abstract socket.
+async function startXvfb({ width, height }) {
+  const xvfb = child(
+    "Xvfb",
+    [
+      ...["-displayfd", "3", "-nolisten", "tcp", "-nolisten", "unix"],
+      ...["-screen", "0", `${width}x${height}x24`],
+    ],
+    { stdio: ["ignore", "ignore", "pipe", "pipe"], deathSignal: "SIGTERM" },
+  );
+  let errors = "";
+  xvfb.process.stderr.on("data", (chunk) => (errors += chunk));
+  const display = await new Promise((resolve, reject) => {
+    xvfb.process.stdio[3].on("data", (chunk) => resolve(`:${String(chunk).trim()}`));
+    xvfb.process.on("exit", () => reject(new Error(`Xvfb ended: ${errors}`)));
   });
+  return { display, close: xvfb.close };
+}
+
+// Waits until the WebDriver server at URL answers, for `timeoutMs`.
+async function answering(url, timeoutMs) {
+  const ready = await until(async () => {
+    try {
+      return (await fetch(`${url}/status`)).ok;
+    } catch {
+      return false;
+    }
+  }, timeoutMs);
+  if (!ready) throw new Error(`no WebDriver server at ${url} within ${scaled(timeoutMs) / 1000} s`);
+}
+
+// WebKitGTK's MiniBrowser, driven by WebKitWebDriver, each page a browser of
+// its own on an X display of its own (Xvfb): MiniBrowser has no headless mode,
+// and one WebKitWebDriver drives one window. Its device pixel ratio is GTK's
+// (GDK_SCALE), a whole number; the screen is the display's; the viewport is
+// the window less MiniBrowser's toolbar, and the window is no narrower than
+// the toolbar (447 CSS pixels). WebKitWebDriver speaks no BiDi: nothing runs
+// before the page's own scripts, so the pages it is given are copies that
+// run the recorder first (pagesFolder). Neither touch nor a phone's viewport.
+const WEBKIT_NARROWEST = 447;
+// Room on the display for the largest window of the tests, MiniBrowser's
+// toolbar included, at every ratio.
+const WEBKIT_SCREEN = { width: 3840, height: 2560 };
+const WEBKIT = {
+  name: "webkit",
+  samplesBilinearly: false,
+  beforePageScripts: false,
+  cannot(device, size) {
+    const ratio = device.deviceScaleFactor ?? 1;
+    if (!Number.isInteger(ratio))
+      return `a device pixel ratio of ${ratio}: GTK scales by whole numbers`;
+    if (size.width < WEBKIT_NARROWEST)
+      return `${size.width} CSS pixels wide: MiniBrowser's window is at least ${WEBKIT_NARROWEST}`;
+    return null;
+  },
+  async launch({ webgl = true } = {}) {
+    const pages = new Set();
+    return {
+      async newPage(device) {
+        const ratio = device.deviceScaleFactor ?? 1;
+        const screen = device.screen ?? WEBKIT_SCREEN;
+        const xvfb = await startXvfb({
+          width: screen.width * ratio,
+          height: screen.height * ratio,
+        });
+        const url = `http://127.0.0.1:${await freePort()}`;
+        const driver = child(
+          "WebKitWebDriver",
+          [`--port=${new URL(url).port}`, "--host=127.0.0.1"],
+          {
+            stdio: ["ignore", "ignore", "inherit"],
+            deathSignal: "SIGKILL",
+            env: browserEnvironment("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", {
+              DISPLAY: xvfb.display,
+              GDK_SCALE: String(ratio),
+              GDK_BACKEND: "x11",
+            }),
+          },
+        );
+        let session;
+        const close = async () => {
+          pages.delete(close);
+          await session?.quit().catch(() => {});
+          await driver.close();
+          await xvfb.close();
+        };
+        pages.add(close);
+        try {
+          await answering(url, 30_000);
+          // With a browser of its own, WebKitWebDriver matches no browserName
+          // (it learns it once the browser runs) and adds no --automation.
+          session = await WebDriver.createSession(
+            new Executor(new HttpClient(url)),
+            new Capabilities({
+              "webkitgtk:browserOptions": {
+                binary: BROWSER,
+                args: ["--automation", ...(webgl ? [] : ["--enable-webgl=false"])],
+              },
+            }),
+          );
+          await session.manage().setTimeouts({
+            script: scaled(60_000),
+            pageLoad: scaled(30_000),
+          });
+          const evaluate = (fn, arg) => session.executeScript(fn, arg);
+          const resize = async ({ width, height }) => {
+            const [extraWidth, extraHeight] = await evaluate(() => [
+              outerWidth - innerWidth,
+              outerHeight - innerHeight,
+            ]);
+            // GTK sizes the window in its own time: asked again until it is.
+            let shown;
+            const sized = async () => {
+              const rect = { x: 0, y: 0, width: width + extraWidth, height: height + extraHeight };
+              await session.manage().window().setRect(rect);
+              shown = await evaluate(() => [innerWidth, innerHeight]);
+              return shown[0] === width && shown[1] === height;
+            };
+            if (!(await until(sized, 10_000)))
+              throw new Error(`MiniBrowser shows ${shown.join(" x ")}, not ${width} x ${height}`);
+          };
+          await resize(device.viewport);
+          const png = (base64) => Buffer.from(base64, "base64");
+          return {
+            goto: (address) => session.get(address),
+            evaluate,
+            consoleLines: () => evaluate(() => window.velmora6Console ?? []),
+            screenshot: async () => png(await session.takeScreenshot()),
+            screenshotOf: async (css) =>
+              png(await (await session.findElement(By.css(css))).takeScreenshot()),
+            resize,
+            // WebKit's own reading, which names ARIA's role img "image".
+            async accessible(css) {
+              const element = await session.findElement(By.css(css));
+              const role = await element.getAriaRole();
+              return {
+                role: role === "image" ? "img" : role,
+                name: await element.getAccessibleName(),
+              };
+            },
+            close,
+          };
+        } catch (error) {
+          await close();
+          throw error;
+        }
+      },
+      close: async () => {
+        for (const close of [...pages]) await close();
+      },
+    };
+  },
+};
+
+const ENGINES = { chromium: CHROMIUM, firefox: FIREFOX, webkit: WEBKIT };
+// The engine of this test: VELMORA6_WEB_ENGINE, else Chromium.
+export const engine = ENGINES[process.env.VELMORA6_WEB_ENGINE || "chromium"];
+if (!engine)
+  throw new Error(
+    `VELMORA6_WEB_ENGINE is "${process.env.VELMORA6_WEB_ENGINE}", not one of ${Object.keys(ENGINES)}`,
+  );
+
+// The engine's browser: launch({ webgl, screen }) as above.
+export function launch(options) {
+  return engine.launch(options);
 }
 
 // A desktop window that holds the canvas at one device pixel per canvas
@@ -129,8 +567,22 @@ export const DESKTOP = { viewport: { width: 800, height: 600 }, deviceScaleFacto
 // for black, o for anything else, with the buffer's width and height.
 // window.velmora6WhitesAtPresent counts, for every present, the white pixels
 // of the buffer just drawn. Once the program has exited,
-// window.velmora6ExitStatus holds its status.
+// window.velmora6ExitStatus holds its status. window.velmora6Console lists the
+// console's lines and the uncaught errors, for an engine whose client reports
+// neither.
 function recordPresents() {
+  const lines = (window.velmora6Console = []);
+  for (const level of ["log", "info", "warn", "error", "debug"]) {
+    const original = console[level];
+    console[level] = function (...args) {
+      lines.push(args.map(String).join(" "));
+      return original.apply(this, args);
+    };
+  }
+  window.addEventListener("error", (event) => lines.push(`Uncaught ${event.message}`));
+  window.addEventListener("unhandledrejection", (event) =>
+    lines.push(`Uncaught (in promise) ${event.reason}`),
+  );
   const presents = (window.velmora6Presents = []);
   const whites = (window.velmora6WhitesAtPresent = []);
   let readBack = null;
@@ -180,8 +632,9 @@ function recordPresents() {
       }
       return result;
     };
-  for (const context of [WebGLRenderingContext, WebGL2RenderingContext])
-    for (const name of ["drawArrays", "drawElements"])
+  // A browser without WebGL may lack its classes too (WebKit does).
+  for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext])
+    for (const name of context ? ["drawArrays", "drawElements"] : [])
       context.prototype[name] = record(context.prototype[name]);
 
   // Emscripten ends the program by throwing an ExitStatus out of the import
@@ -210,35 +663,23 @@ function recordPresents() {
   }
 }
 
-// Opens URL in a new page, as DEVICE (Playwright's page options: viewport,
-// deviceScaleFactor, isMobile, hasTouch) shows it, with its console lines
-// collected in `console` and the responses to what it loaded in `responses`.
+// Opens URL in a new page, as DEVICE (viewport, deviceScaleFactor, and
+// isMobile, hasTouch and screen where the engine takes them) shows it.
 // `start` is when the navigation began, on the clock of performance.now() in
-// this process. Playwright's own waits are bounded at its 30 s, scaled.
+// this process; `console()` resolves to the console's lines so far.
 export async function open(browser, url, device = DESKTOP) {
   const page = await browser.newPage(device);
-  page.setDefaultTimeout(scaled(30_000));
-  await page.addInitScript(recordPresents);
-  const lines = [];
-  const responses = [];
-  page.on("console", (message) => lines.push(message.text()));
-  page.on("response", (response) => responses.push(response));
+  if (engine.beforePageScripts) await page.initScript(recordPresents);
   const start = performance.now();
   await page.goto(url);
-  return { page, console: lines, responses, start };
+  return { page, start, console: () => page.consoleLines() };
 }
 
 // Resolves once the page has presented `count` frames and the browser has
 // drawn the page since: the last of them is on screen. False after `timeoutMs`.
 export async function presented(page, count, timeoutMs) {
-  try {
-    await page.waitForFunction((n) => window.velmora6Presents.length >= n, count, {
-      timeout: scaled(timeoutMs),
-    });
-  } catch (error) {
-    if (error.name === "TimeoutError") return false;
-    throw error;
-  }
+  const enough = () => page.evaluate((n) => window.velmora6Presents.length >= n, count);
+  if (!(await until(enough, timeoutMs, 20))) return false;
   await page.evaluate(
     () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
   );
@@ -287,7 +728,7 @@ function classify(png) {
 // moment between the two.
 export async function capture(page) {
   const asked = performance.now();
-  const png = await page.locator("#canvas").screenshot();
+  const png = await page.screenshotOf("#canvas");
   return { asked, delivered: performance.now(), ...classify(PNG.sync.read(png)) };
 }
 
@@ -315,18 +756,31 @@ export async function screenshot(page) {
 }
 
 // The golden figure, decoded by the browser's own BMP reader and read back
-// through a screenshot, the same way as the canvas.
+// through a screenshot, the same way as the canvas: a page of the scratch
+// folder that shows it alone, opened from disk.
 export async function goldenFigure(browser) {
+  const folder = `${scratch}/golden`;
+  mkdirSync(folder, { recursive: true });
+  copyFileSync(GOLDEN_BMP, `${folder}/figure.bmp`);
+  writeFileSync(
+    `${folder}/figure.html`,
+    '<!doctype html><body style="margin:0;overflow:hidden"><img style="display:block" src="figure.bmp"></body>',
+  );
   const page = await browser.newPage({
     viewport: { width: WIDTH, height: HEIGHT },
     deviceScaleFactor: 1,
   });
-  page.setDefaultTimeout(scaled(30_000));
-  const bmp = (await readFile(GOLDEN_BMP)).toString("base64");
-  await page.setContent(`<body style="margin:0"><img src="data:image/bmp;base64,${bmp}"></body>`);
-  const png = await page.locator("img").screenshot();
-  await page.close();
-  return classify(PNG.sync.read(png));
+  try {
+    await page.goto(pathToFileURL(`${folder}/figure.html`).href);
+    // Loaded is not yet decoded, nor shown: WebKit may show it half drawn.
+    await page.evaluate(async () => {
+      await document.images[0].decode();
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    });
+    return classify(PNG.sync.read(await page.screenshotOf("img")));
+  } finally {
+    await page.close();
+  }
 }
 
 // How `picture` differs from `golden`: white pixels that the golden figure
@@ -395,13 +849,14 @@ export function isFigure(picture, golden) {
   return extra === 0 && missing === 0 && picture.others === 0;
 }
 
-// Resolves once `predicate()` holds, polling every 100 ms; false after `timeoutMs`.
-export async function until(predicate, timeoutMs) {
+// Resolves once `predicate()` holds, polling every `everyMs`; false after
+// `timeoutMs`.
+export async function until(predicate, timeoutMs, everyMs = 100) {
   const end = performance.now() + scaled(timeoutMs);
   for (;;) {
     if (await predicate()) return true;
     if (performance.now() > end) return false;
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await new Promise((resolve) => setTimeout(resolve, everyMs));
   }
 }
 
@@ -433,4 +888,17 @@ export function distFolder() {
   if (!dist)
     throw new Error("VELMORA6_WEB_DIST must name the browser build's folder (build/web/dist)");
   return dist;
+}
+
+// The first element that CSS selects in `page`, as shown: its text, whether
+// it is visible (a box of some size, and not hidden by its visibility) and
+// its box in CSS pixels of the viewport; null when there is none.
+export function element(page, css) {
+  return page.evaluate((selector) => {
+    const found = document.querySelector(selector);
+    if (!found) return null;
+    const { x, y, width, height } = found.getBoundingClientRect();
+    const visible = width > 0 && height > 0 && getComputedStyle(found).visibility !== "hidden";
+    return { text: found.textContent, visible, box: { x, y, width, height } };
+  }, css);
 }

@@ -6,20 +6,18 @@
 // which would have to fetch its WebAssembly, says which file to open instead.
 import assert from "node:assert/strict";
 import { readdirSync } from "node:fs";
-import { resolve } from "node:path";
-import { pathToFileURL } from "node:url";
 import { after, before, describe, it } from "node:test";
 import * as web from "./browser.mjs";
 
-const fromDisk = (file) => pathToFileURL(resolve(web.distFolder(), file)).href;
+const fromDisk = (file) => web.fromDisk(web.distFolder(), file);
 
 describe("opened from disk", () => {
-  let chromium;
+  let browser;
   before(async () => {
-    chromium = await web.launch();
+    browser = await web.launch();
   });
   after(async () => {
-    await chromium?.close();
+    await browser?.close();
   });
 
   it("the folder holds the two pages, what the hosted one loads, and LICENSE", () => {
@@ -32,18 +30,27 @@ describe("opened from disk", () => {
     ]);
   });
 
-  it("velmora6-offline.html runs: the figure starts to grow, within the golden figure", async () => {
-    const golden = await web.goldenFigure(chromium);
-    const run = await web.open(chromium, fromDisk("velmora6-offline.html"));
+  it("velmora6-offline.html runs: the figure grows within the golden figure, and ends on it, every pixel", async () => {
+    const golden = await web.goldenFigure(browser);
+    const run = await web.open(browser, fromDisk("velmora6-offline.html"));
     let shot;
     assert.ok(
       await web.until(async () => (shot = await web.capture(run.page)).whites > 0, 30_000),
-      `nothing drawn within 30 s; the console: ${JSON.stringify(run.console)}`,
+      `nothing drawn within 30 s; the console: ${JSON.stringify(await run.console())}`,
     );
     const outside = web.difference(shot, golden);
-    assert.equal(outside.extra + shot.others, 0, `not a part of the figure: ${web.summary(shot)}`);
-    assert.equal(await run.page.title(), "Velmora 6");
-    assert.deepEqual(run.console, []);
+    assert.equal(
+      outside.extra + shot.others,
+      0,
+      `not a part of the figure: ${web.summary(shot)}, ${JSON.stringify(outside)}`,
+    );
+    const last = (await web.readBackUntilComplete(run, golden, { timeoutMs: 60_000 })).at(-1);
+    assert.ok(
+      web.isFigure(last, golden),
+      `${web.summary(last)}: ` + JSON.stringify(web.difference(last, golden)),
+    );
+    assert.equal(await run.page.evaluate(() => document.title), "Velmora 6");
+    assert.deepEqual(await run.console(), []);
     assert.deepEqual(
       await run.page.evaluate(() => performance.getEntriesByType("resource").map((r) => r.name)),
       [],
@@ -52,10 +59,16 @@ describe("opened from disk", () => {
   });
 
   it("index.html says to open velmora6-offline.html", async () => {
-    const run = await web.open(chromium, fromDisk("index.html"));
-    const alert = run.page.getByRole("alert");
-    await alert.waitFor({ timeout: web.scaled(30_000) });
-    assert.match(await alert.textContent(), /open velmora6-offline\.html/);
-    assert.ok(await alert.isVisible());
+    const run = await web.open(browser, fromDisk("index.html"));
+    let alert;
+    assert.ok(
+      await web.until(
+        async () => (alert = await web.element(run.page, '[role="alert"]')) !== null,
+        30_000,
+      ),
+      "no alert within 30 s",
+    );
+    assert.match(alert.text, /open velmora6-offline\.html/);
+    assert.ok(alert.visible);
   });
 });

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 // SPDX-License-Identifier: MIT
 
-// The finished figure on screens of every kind, as Chromium's device
-// emulation shows the served page: the whole canvas inside the viewport, at
-// the scale that fits, every golden pixel there, and nothing smoothed unless
-// it is shrunk.
+// The finished figure on screens of every kind, as each engine shows the
+// served page at the sizes and device pixel ratios that it can be given: the
+// whole canvas inside the viewport, at the scale that fits, every golden
+// pixel there, and nothing smoothed unless it is shrunk. Only Chromium
+// emulates a phone (touch, its viewport); elsewhere a phone is a window of its
+// size at its ratio.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import * as web from "./browser.mjs";
@@ -18,8 +20,9 @@ const PHONE = { isMobile: true, hasTouch: true };
 // CSS pixels (on the upright phone, 97 blocks: 388 x 291). Where the screen
 // has 640 x 480 device pixels, the scale is at least 1 even in a smaller
 // window, which then scrolls; only on a screen smaller than that does the
-// figure shrink. The screen is the window's size unless `screen` says
-// otherwise, and a resize makes it the new size (Playwright does so).
+// figure shrink. The screen is `screen`, else the window's size in Chromium
+// (whose resize makes it the new size: Playwright does so) and the engine's
+// own elsewhere, larger than every window here.
 const DEVICES = [
   {
     name: "phone at ratio 3, upright then turned",
@@ -35,15 +38,19 @@ const DEVICES = [
     sizes: [{ width: 320, height: 568, scale: 1 }],
   },
   {
-    name: "desktop at ratio 1, a 500 x 400 window on full HD, then full HD, 4K, 1024 x 768, a 600 x 420 screen",
+    name: "desktop at ratio 1, a 500 x 400 window on full HD, then full HD, 4K, 1024 x 768",
     device: { deviceScaleFactor: 1, screen: { width: 1920, height: 1080 } },
     sizes: [
       { width: 500, height: 400, scale: 1 },
       { width: 1920, height: 1080, scale: 2 },
       { width: 3840, height: 2160, scale: 4 },
       { width: 1024, height: 768, scale: 1 },
-      { width: 600, height: 420, scale: 420 / web.HEIGHT },
     ],
+  },
+  {
+    name: "a 600 x 420 screen",
+    device: { deviceScaleFactor: 1, screen: { width: 600, height: 420 } },
+    sizes: [{ width: 600, height: 420, scale: 420 / web.HEIGHT }],
   },
   {
     name: "laptop at ratio 1.5",
@@ -97,7 +104,7 @@ function differenceFromFigure(shot, golden, box, scale) {
           (x - box.x + 0.5) / scale,
           (y - box.y + 0.5) / scale,
         );
-        if (exact ? shown !== level : Math.abs(shown - level) > 1)
+        if (exact ? shown !== level : !blends(shown, level))
           return `device pixel ${x},${y} is ${shown}, not ${exact ? level : level.toFixed(2)}`;
       }
     return null;
@@ -117,6 +124,15 @@ function differenceFromFigure(shot, golden, box, scale) {
         }
     }
   return null;
+}
+
+// Whether a device pixel that the shrunk figure blends shows `level`, as
+// shrunkFigure computes it. Chromium's sampling is that, to a level; Firefox
+// and WebKit filter a shrunk canvas their own way (Firefox's lies more than
+// ten levels off it), so there only the device pixels whose four canvas
+// pixels are alike are compared, and a blend is only grey.
+function blends(shown, level) {
+  return !web.engine.samplesBilinearly || Math.abs(shown - level) <= 1;
 }
 
 // The grey level that the shrunk figure shows at canvas point u,v (in canvas
@@ -166,34 +182,41 @@ function layout(page) {
 }
 
 describe("the figure on every screen", { concurrency: true }, () => {
-  let server, chromium, golden;
+  let server, browser, golden;
   before(async () => {
     server = await web.serve(web.distFolder());
-    chromium = await web.launch();
-    golden = await web.goldenFigure(chromium);
+    browser = await web.launch();
+    golden = await web.goldenFigure(browser);
   });
   after(async () => {
-    await chromium?.close();
+    await browser?.close();
     await server?.close();
   });
 
-  for (const { name, device, sizes } of DEVICES) {
-    it(name, async () => {
+  for (const { name, device, sizes: all } of DEVICES) {
+    // The sizes this engine can show the device at; the others are named.
+    const sizes = all.filter((size) => !web.engine.cannot(device, size));
+    const left = all.filter((size) => web.engine.cannot(device, size));
+    const skip =
+      sizes.length === 0 && left.map((size) => web.engine.cannot(device, size)).join("; ");
+    it(name, { skip }, async (t) => {
+      for (const size of left)
+        t.diagnostic(`not at ${size.width} x ${size.height}: ${web.engine.cannot(device, size)}`);
       const ratio = device.deviceScaleFactor;
       const [first] = sizes;
-      const run = await web.open(chromium, server.url, {
+      const run = await web.open(browser, server.url, {
         ...device,
         viewport: { width: first.width, height: first.height },
       });
       try {
         assert.ok(
           await web.presented(run.page, FINISHED, 60_000),
-          `not finished within 60 s; the console: ${JSON.stringify(run.console)}`,
+          `not finished within 60 s; the console: ${JSON.stringify(await run.console())}`,
         );
         for (const { width, height, scale } of sizes) {
           const at = `at ${width} x ${height}`;
           if (width !== first.width || height !== first.height) {
-            await run.page.setViewportSize({ width, height });
+            await run.page.resize({ width, height });
             // The held figure is presented again every 20 ms.
             const count = (await web.presents(run)).length;
             assert.ok(await web.presented(run.page, count + 2, 10_000), `${at}: no more frames`);
@@ -282,7 +305,7 @@ describe("the figure on every screen", { concurrency: true }, () => {
             }
           }
         }
-        assert.deepEqual(run.console, []);
+        assert.deepEqual(await run.console(), []);
       } finally {
         await run.page.close();
       }

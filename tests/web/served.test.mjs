@@ -5,6 +5,7 @@
 // holds at the end.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
+import { readFileSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import * as web from "./browser.mjs";
 
@@ -16,15 +17,18 @@ const PURE_DELAY_MS = (web.FRAMES - 1) * web.FRAME_DELAY_MS;
 const WEIGHT_LIMIT = 100_000;
 
 describe("the page served over http", () => {
-  let server, chromium, golden, run, captures, frames, held, times;
+  let server, browser, golden, run, captures, frames, held, times;
 
   before(async () => {
     server = await web.serve(web.distFolder());
-    chromium = await web.launch();
-    golden = await web.goldenFigure(chromium);
-    run = await web.open(chromium, server.url);
+    browser = await web.launch();
+    golden = await web.goldenFigure(browser);
+    run = await web.open(browser, server.url);
     // Until the first frame, the loading line covers the canvas.
-    assert.ok(await web.presented(run.page, 1, 30_000), "no frame within 30 s");
+    assert.ok(
+      await web.presented(run.page, 1, 30_000),
+      `no frame within 30 s; the console: ${JSON.stringify(await run.console())}`,
+    );
     // What is on screen, and what each present drew, watched side by side.
     [captures, frames] = await Promise.all([
       web.watchUntilComplete(run, golden, { timeoutMs: 60_000 }),
@@ -38,16 +42,17 @@ describe("the page served over http", () => {
   });
 
   after(async () => {
-    await chromium?.close();
+    await browser?.close();
     await server?.close();
   });
 
   it('is titled "Velmora 6", prints nothing and ends on the golden figure, every pixel', async () => {
-    assert.equal(await run.page.title(), "Velmora 6");
+    assert.equal(await run.page.evaluate(() => document.title), "Velmora 6");
     const last = captures.at(-1);
     assert.ok(
       last.complete,
-      `no golden figure within 60 s; the last capture: ${web.summary(last)}`,
+      `no golden figure within 60 s; the last capture: ${web.summary(last)}, ` +
+        JSON.stringify(web.difference(last, golden)),
     );
     assert.equal(held.width, web.WIDTH);
     assert.equal(held.height, web.HEIGHT);
@@ -55,36 +60,39 @@ describe("the page served over http", () => {
       web.isFigure(held, golden),
       `held: ${web.summary(held)}, ` + JSON.stringify(web.difference(held, golden)),
     );
-    assert.deepEqual(run.console, []);
+    assert.deepEqual(await run.console(), []);
   });
 
   it("says it is loading until its first frame is on screen, and then no more", async () => {
-    const status = run.page.locator("#status");
     assert.equal(
       await run.page.evaluate(() => window.velmora6StatusAtFirstPresent),
       "Loading Velmora 6…",
     );
-    assert.equal(await status.isVisible(), false, `still shown: ${await status.textContent()}`);
+    const status = await web.element(run.page, "#status");
+    assert.equal(status.visible, false, `still shown: ${status.text}`);
   });
 
   it("is an image to a screen reader, described", async () => {
-    const image = run.page.getByRole("img", { name: /nineteen white ellipses around one centre/i });
-    assert.equal(await image.getAttribute("id"), "canvas");
+    const { role, name } = await run.page.accessible("#canvas");
+    assert.equal(role, "img");
+    assert.match(name, /nineteen white ellipses around one centre/i);
   });
 
   it(`transfers at most ${WEIGHT_LIMIT / 1000} kB gzipped`, async () => {
-    const files = await Promise.all(
-      run.responses.map(async (response) => {
-        const body = await response.body();
-        return {
-          url: response.url(),
-          bytes: body.length,
-          gzipped: gzipSync(body, { level: 9 }).length,
-        };
-      }),
-    );
-    const names = files.map((file) => new URL(file.url).pathname).sort();
+    // What the server was asked for, and the files it sent: the page given
+    // to an engine that cannot run a script before the page's own is a copy
+    // (browser.mjs), and the files are weighed as they ship.
+    const files = server.requests.map(({ path, status }) => {
+      const body = readFileSync(`${web.distFolder()}/${path === "/" ? "index.html" : path}`);
+      return { path, status, bytes: body.length, gzipped: gzipSync(body, { level: 9 }).length };
+    });
+    const names = files.map((file) => file.path).sort();
     assert.deepEqual(names, ["/", "/velmora6.js", "/velmora6.wasm"]);
+    assert.deepEqual(
+      files.filter((file) => file.status !== 200),
+      [],
+      "not sent whole",
+    );
     const total = files.reduce((sum, file) => sum + file.gzipped, 0);
     assert.ok(total <= WEIGHT_LIMIT, `${total} bytes gzipped: ${JSON.stringify(files)}`);
   });
