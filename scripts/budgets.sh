@@ -156,10 +156,14 @@ mkdir -p "$(dirname "$table")"
 cat "$table"
 
 # The README's summary of it, between its budgets markers.
-minutes() { echo $((($1 + 30) / 60)); }
+# "6 minutes", "1 minute": whole minutes, rounded.
+minutes() {
+    local whole=$((($1 + 30) / 60))
+    if [ "$whole" -eq 1 ]; then echo "1 minute"; else echo "$whole minutes"; fi
+}
 first="Measured on $(nproc) cores by \`scripts/budgets.sh\` on $(date -u +%Y-%m-%d): about"
-second="$(minutes "$cold") minutes on empty caches, after $(minutes "$packages") minutes installing Debian's"
-third="packages; $(minutes "$warm") minutes warm ([docs/budgets.md](docs/budgets.md))."
+second="$(minutes "$cold") on empty caches, after $(minutes "$packages") installing Debian's"
+third="packages; $(minutes "$warm") warm ([docs/budgets.md](docs/budgets.md))."
 marker="<!-- budgets: written by scripts/budgets.sh, measured at $commit on $(date -u +%Y-%m-%d) -->"
 awk -v marker="$marker" -v first="$first" -v second="$second" -v third="$third" '
     /^<!-- budgets:/ { print marker; print first; print second; print third; skip = 1; next }
