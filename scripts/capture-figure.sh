@@ -31,7 +31,11 @@ if [[ ${1-} == --docs ]]; then
     docs="$root/docs"
     shift
 fi
-if [[ $# -ne 1 || ! -x $1 ]]; then
+if [[ $# -eq 1 && ! -x $1 ]]; then
+    echo "No program at $1: build one first (cmake --preset app && cmake --build --preset app makes build/app/velmora6)" >&2
+    exit 2
+fi
+if [[ $# -ne 1 ]]; then
     echo "usage: $0 [--docs] PATH/TO/velmora6" >&2
     exit 2
 fi
