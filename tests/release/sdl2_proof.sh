@@ -60,7 +60,7 @@ prefix=$VELMORA6_CACHE/$key
 proof=$prefix.proof
 [ -f "$prefix/.complete" ] || fail "$key is not in the cache ($VELMORA6_CACHE): release.make builds it"
 
-method=$(cat "$here/sdl2_proof.sh" "$here/sdl2_proof_build.sh" "$here/sdl2_proof_sudo.sh" \
+method=$(cat "$here/sdl2_proof.sh" "$here/sdl2_proof_build.sh" "$here/sdl2_proof_sudo.sh" "$here/sdl2_proof_su.sh" \
     "$here/../../scripts/lib/pid-namespace.sh" | sha256sum | cut -c1-16)
 prefix_sums() {
     (cd "$prefix" && find . -type f ! -name .complete -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum)
@@ -131,6 +131,7 @@ variations=(--vary=domain_host.use_sudo=1 "--vary=user_group.available+=$uid:$ui
 varied="build path, HOME, PATH, environment, kernel name, ASLR, host and domain name, time zone, umask, time, locale, number of cores, user (uid $uid), file order (disorderfs)"
 mkdir -p "$scratch/bin" "$scratch/locales" "$scratch/tmp"
 install -m 755 "$here/sdl2_proof_sudo.sh" "$scratch/bin/sudo"
+install -m 755 "$here/sdl2_proof_su.sh" "$scratch/bin/su"
 chmod 711 "$scratch/tmp"
 localedef -i et_EE -f UTF-8 "$scratch/locales/et_EE.UTF-8"
 chmod -R a+rX "$scratch/bin" "$scratch/locales"
