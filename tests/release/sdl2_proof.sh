@@ -98,6 +98,8 @@ version=${version%-*-*}
 mkdir -p "$source/cache/src"
 cp -a "$VELMORA6_CACHE/src/libsdl2-$version" "$source/cache/src/"
 if [ "$target" = web ]; then
+    source "$here/../../scripts/lib/node.sh"
+    use_pinned_node || exit 1
     npm_cache=$(npm config get cache)
     mkdir -p "$source/npm-cache"
     [ ! -d "$npm_cache/_cacache" ] || cp -a "$npm_cache/_cacache" "$source/npm-cache/"
