@@ -230,8 +230,10 @@ function listen(page) {
 const CHROMIUM = {
   name: "chromium",
   beforePageScripts: true,
-  // A shrunk canvas is sampled bilinearly at each device pixel's centre.
-  samplesBilinearly: true,
+  // How a canvas shown at another size is sampled (screens.test.mjs): shrunk,
+  // bilinearly at each device pixel's centre, each blend within `slack`
+  // levels of the exact one; enlarged, as the page asks (pixelated).
+  filters: { shrunk: "bilinear", enlarged: "pixelated", slack: 1 },
   cannot: () => null,
   async launch({ webgl = true } = {}) {
     const browser = await chromium.launch({
@@ -282,7 +284,8 @@ const CHROMIUM = {
 const DEFAULT_SCREEN = { width: 1920, height: 1080 };
 const FIREFOX = {
   name: "firefox",
-  samplesBilinearly: false,
+  // Shrunk, filtered its own way.
+  filters: { shrunk: "own", enlarged: "pixelated" },
   beforePageScripts: true,
   cannot: () => null,
   async launch({ webgl = true } = {}) {
@@ -430,7 +433,10 @@ const WEBKIT_NARROWEST = 447;
 const WEBKIT_SCREEN = { width: 3840, height: 2560 };
 const WEBKIT = {
   name: "webkit",
-  samplesBilinearly: false,
+  // WebKitGTK's compositor samples a WebGL canvas bilinearly, enlarged too,
+  // whatever image-rendering the page asks for (a 2D canvas it shows sharp);
+  // its weights are coarser than Chromium's.
+  filters: { shrunk: "bilinear", enlarged: "bilinear", slack: 1.5 },
   beforePageScripts: false,
   cannot(device, size) {
     const ratio = device.deviceScaleFactor ?? 1;

@@ -33,6 +33,12 @@ describe("opened from disk", () => {
   it("velmora6-offline.html runs: the figure grows within the golden figure, and ends on it, every pixel", async () => {
     const golden = await web.goldenFigure(browser);
     const run = await web.open(browser, fromDisk("velmora6-offline.html"));
+    // Until its first frame the page shows its loading line over the canvas,
+    // in white: a capture before it would be the line's letters.
+    assert.ok(
+      await web.presented(run.page, 1, 30_000),
+      `no frame within 30 s; the console: ${JSON.stringify(await run.console())}`,
+    );
     let shot;
     assert.ok(
       await web.until(async () => (shot = await web.capture(run.page)).whites > 0, 30_000),

@@ -4,7 +4,8 @@
 // The finished figure on screens of every kind, as each engine shows the
 // served page at the sizes and device pixel ratios that it can be given: the
 // whole canvas inside the viewport, at the scale that fits, every golden
-// pixel there, and nothing smoothed unless it is shrunk. Only Chromium
+// pixel there, and nothing smoothed unless it is shrunk (or the engine
+// smooths it whatever the page asks: browser.mjs, filters). Only Chromium
 // emulates a phone (touch, its viewport); elsewhere a phone is a window of its
 // size at its ratio.
 import assert from "node:assert/strict";
@@ -70,13 +71,14 @@ const FINISHED = web.FRAMES + 1;
 // Compares a screenshot of the viewport with the golden figure scaled by
 // `scale`, the canvas's top left corner at device pixel `box` (outside the
 // screenshot when the page is scrolled). Every device pixel around the canvas
-// is black, and every one on it grey (red, green and blue alike). Where a
-// canvas pixel gets at least one device pixel, the canvas shows only black and
-// white (nothing smoothed), and each canvas pixel's cell, sampled at its
+// is black, and every one on it grey (red, green and blue alike). Where the
+// engine shows the canvas pixelated (enlarged, as the page asks), the canvas
+// shows only black and white, and each canvas pixel's cell, sampled at its
 // centre, is white exactly where the golden figure is; at a whole-number scale
-// every device pixel of the cell is. Shrunk, it is as shrunkFigure says. Only
-// the part of the canvas inside the screenshot is compared. Returns the first
-// difference in words, or null.
+// every device pixel of the cell is. Where it filters the canvas (shrunk, and
+// enlarged in an engine that ignores the page's request), every device pixel
+// is as sampledFigure says. Only the part of the canvas inside the screenshot
+// is compared. Returns the first difference in words, or null.
 function differenceFromFigure(shot, golden, box, scale) {
   const rgb = (x, y) => {
     const i = 4 * (y * shot.width + x);
@@ -86,25 +88,27 @@ function differenceFromFigure(shot, golden, box, scale) {
     box.x + Math.round(web.WIDTH * scale),
     box.y + Math.round(web.HEIGHT * scale),
   ];
+  const filter = web.engine.filters[scale < 1 ? "shrunk" : "enlarged"];
   for (let y = 0; y < shot.height; ++y)
     for (let x = 0; x < shot.width; ++x) {
       const [r, g, b] = rgb(x, y);
       const onCanvas = x >= box.x && x < right && y >= box.y && y < bottom;
       if (!onCanvas && r + g + b !== 0)
         return `device pixel ${x},${y}, beside the canvas, is ${[r, g, b]}, not black`;
-      if (onCanvas && !(r === g && g === b && (scale < 1 || r === 0 || r === 255)))
+      if (onCanvas && !(r === g && g === b && (filter !== "pixelated" || r === 0 || r === 255)))
         return `device pixel ${x},${y} is ${[r, g, b]}`;
     }
-  if (scale < 1) {
+  if (filter !== "pixelated") {
     for (let y = Math.max(0, box.y); y < Math.min(bottom, shot.height); ++y)
       for (let x = Math.max(0, box.x); x < Math.min(right, shot.width); ++x) {
         const [shown] = rgb(x, y);
-        const { level, exact } = shrunkFigure(
+        const { level, exact } = sampledFigure(
           golden,
           (x - box.x + 0.5) / scale,
           (y - box.y + 0.5) / scale,
         );
-        if (exact ? shown !== level : !blends(shown, level))
+        const { slack } = web.engine.filters;
+        if (exact ? shown !== level : filter === "bilinear" && Math.abs(shown - level) > slack)
           return `device pixel ${x},${y} is ${shown}, not ${exact ? level : level.toFixed(2)}`;
       }
     return null;
@@ -126,35 +130,28 @@ function differenceFromFigure(shot, golden, box, scale) {
   return null;
 }
 
-// Whether a device pixel that the shrunk figure blends shows `level`, as
-// shrunkFigure computes it. Chromium's sampling is that, to a level; Firefox
-// and WebKit filter a shrunk canvas their own way (Firefox's lies more than
-// ten levels off it), so there only the device pixels whose four canvas
-// pixels are alike are compared, and a blend is only grey.
-function blends(shown, level) {
-  return !web.engine.samplesBilinearly || Math.abs(shown - level) <= 1;
-}
-
-// The grey level that the shrunk figure shows at canvas point u,v (in canvas
-// pixels from its top left corner). Shrunk, the page lets the browser smooth
-// the canvas, and Chromium samples it bilinearly (no mipmaps) at each device
-// pixel's centre: the four canvas pixels whose centres lie around the point,
-// each weighted by its nearness along each axis. Where the four are alike, the
-// device pixel is exactly black or white (`exact`); elsewhere it is the blend
-// rounded to one of 256 levels, half a level off at most, which the GPU's
-// floating-point weights may tip: one level of slack covers both. At 7/8
-// (600 x 420) the weights are odd fourteenths along each axis, so the faintest
-// blend of white is 255/196 (1.3 levels) from black and the strongest as far
-// from white: within one level no blend passes for black or for white. A blank
-// canvas fails at every device pixel that shows any white.
-function shrunkFigure(golden, u, v) {
-  // Below a scale of 1, the four lie inside the canvas.
-  const around = (p) => {
+// The grey level that the figure, sampled bilinearly, shows at canvas point
+// u,v (in canvas pixels from its top left corner): the four canvas pixels
+// whose centres lie around the point, each weighted by its nearness along
+// each axis, the edge's pixels standing for those beyond it. Chromium samples
+// a shrunk canvas so (no mipmaps), and WebKitGTK an enlarged one. Where the
+// four are alike, the device pixel is exactly black or white (`exact`);
+// elsewhere it is the blend rounded to one of 256 levels, half a level off at
+// most, which the sampler's weights may tip further: the engine's slack
+// (browser.mjs, filters) covers both. At 7/8 (600 x 420) the weights are odd
+// fourteenths along each axis, so the faintest blend of white is 255/196 (1.3
+// levels) from black and the strongest as far from white; enlarged by a whole
+// number, the faintest is a sixteenth (16 levels). A blank canvas fails at
+// every device pixel that shows any white. An engine that filters its own way
+// ("own") is held only to the exact pixels, and a blend there is only grey.
+function sampledFigure(golden, u, v) {
+  const around = (p, size) => {
     const i = Math.floor(p - 0.5);
-    return [i, i + 1, p - 0.5 - i];
+    const inside = (k) => Math.min(size - 1, Math.max(0, k));
+    return [inside(i), inside(i + 1), p - 0.5 - i];
   };
-  const [x0, x1, fx] = around(u);
-  const [y0, y1, fy] = around(v);
+  const [x0, x1, fx] = around(u, web.WIDTH);
+  const [y0, y1, fy] = around(v, web.HEIGHT);
   const white = (x, y) => golden.white[y * web.WIDTH + x];
   const [a, b, c, d] = [white(x0, y0), white(x1, y0), white(x0, y1), white(x1, y1)];
   if (a === b && b === c && c === d) return { level: 255 * a, exact: true };
