@@ -107,7 +107,10 @@ export const FRAME_DELAY_MS = fact("kFrameDelayMs");
 // The pages of DIR as `engine` is given them: DIR itself, or, for an engine
 // that cannot run a script before a page's own, a copy in the scratch folder
 // whose .html files run the recorder below as their first script (the other
-// files linked, unchanged).
+// files linked, unchanged). The copies also hide the scroll bars, which
+// WebKitGTK draws over the page while it scrolls and fades out in its own
+// time: the browser's, not the page's, and hidden as headless Chromium and
+// Firefox hide theirs.
 const copies = new Map();
 function pagesFolder(dir) {
   if (engine.beforePageScripts) return dir;
@@ -120,7 +123,9 @@ function pagesFolder(dir) {
       const html = readFileSync(`${dir}/${name}`, "utf8");
       const first = html.indexOf("<head>") + "<head>".length;
       if (first < "<head>".length) throw new Error(`${dir}/${name} has no <head>`);
-      const recorder = `\n<script>(${recordPresents})();</script>`;
+      const recorder =
+        `\n<script>(${recordPresents})();</script>` +
+        "\n<style>::-webkit-scrollbar { display: none; }</style>";
       writeFileSync(`${copy}/${name}`, html.slice(0, first) + recorder + html.slice(first));
     } else {
       symlinkSync(`${dir}/${name}`, `${copy}/${name}`);
