@@ -228,6 +228,14 @@ function listen(page) {
   return () => [...lines];
 }
 
+// What Playwright's and Puppeteer's pages do alike, under the names that
+// each engine's page here has.
+const alike = (page) => ({
+  goto: (url) => page.goto(url),
+  evaluate: (fn, arg) => page.evaluate(fn, arg),
+  screenshot: () => page.screenshot(),
+});
+
 // Headless Chromium from /usr/lib/chromium (VELMORA6_CHROMIUM overrides it);
 // never a downloaded browser. With webgl false, the page gets no WebGL context
 // at all. Playwright gives each launch a fresh profile (in the scratch
@@ -260,11 +268,9 @@ const CHROMIUM = {
         page.setDefaultTimeout(scaled(30_000));
         const consoleLines = listen(page);
         return {
+          ...alike(page),
           initScript: (fn) => page.addInitScript(fn),
-          goto: (url) => page.goto(url),
-          evaluate: (fn, arg) => page.evaluate(fn, arg),
           consoleLines,
-          screenshot: () => page.screenshot(),
           screenshotOf: (css) => page.locator(css).screenshot(),
           resize: (size) => page.setViewportSize(size),
           // Playwright's own reading of the element for assistive technology.
@@ -331,11 +337,9 @@ const FIREFOX = {
         await viewport(device.viewport);
         const consoleLines = listen(page);
         return {
+          ...alike(page),
           initScript: (fn) => page.evaluateOnNewDocument(fn),
-          goto: (url) => page.goto(url),
-          evaluate: (fn, arg) => page.evaluate(fn, arg),
           consoleLines,
-          screenshot: () => page.screenshot(),
           screenshotOf: async (css) => (await page.$(css)).screenshot(),
           resize: viewport,
           // Firefox's own accessibility tree, which BiDi searches by role and
