@@ -41,7 +41,11 @@ tree at ROOT:
     (scripts/..., bench/..., or python3 or bash and one) that prints, run
     from ROOT, exactly the block, which it is run to prove. Nothing else is
     ever run: a block that says neither is a finding;
-  - every scripts/*.sh has a "# Usage:" line at its top.
+  - every scripts/*.sh has a "# Usage:" line at its top;
+  - a table under a heading "The source tree", its first column headed
+    Folder, has a row for each folder of the tree that holds a file (git's
+    files, tracked or not ignored, outside node_modules), and every folder
+    that its first column names ({a,b} expanded, a trailing / dropped) is one.
 Prints one line per finding, FILE:LINE: what; exits 1 if there is any.
 """
 
@@ -442,6 +446,48 @@ def check_file(path, tree, findings):
                 report(f"{linked.relative_to(tree.root)} has no heading #{fragment}")
     check_prose("\n".join(prose), tree, report_at)
     check_blocks(lines, tree, report_at)
+    check_tree_table(lines, tree, report_at)
+
+
+TREE_HEADING = re.compile(r"^#+\s+The source tree\s*$")
+
+
+def tree_folders(tree):
+    listed = tree.git("ls-files", "--cached", "--others", "--exclude-standard", "-z").stdout.split("\0")
+    return {
+        str(pathlib.PurePosixPath(name).parent)
+        for name in listed
+        if name and "node_modules" not in pathlib.PurePosixPath(name).parts
+    } - {"."}
+
+
+def check_tree_table(lines, tree, report_at):
+    heading = next((n for n, line in enumerate(lines, 1) if TREE_HEADING.match(line)), None)
+    if heading is None:
+        return
+    rows, in_table = {}, False
+    for number, line in enumerate(lines[heading:], heading + 1):
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if not line.startswith("|"):
+            if in_table:
+                break
+            continue
+        if not in_table:
+            in_table = cells[0] == "Folder"
+            if not in_table:
+                return
+            continue
+        for span in INLINE.findall(cells[0]):
+            for folder in expand_braces(span):
+                rows.setdefault(folder.rstrip("/"), number)
+    if not in_table:
+        return
+    folders = tree_folders(tree)
+    for folder, number in rows.items():
+        if folder not in folders:
+            report_at(number, f"{folder} is no folder of the tree that holds a file")
+    for folder in sorted(folders - rows.keys()):
+        report_at(heading, f"the folder {folder} has no row in the table of the source tree")
 
 
 def check_scripts(tree, findings):

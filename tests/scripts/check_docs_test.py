@@ -42,6 +42,14 @@ figure.bmp
 <!-- speed: written by scripts/run.sh, measured at COMMIT on 2026-01-02 -->
 Fast.
 <!-- /speed -->
+
+## The source tree
+
+| Folder | What |
+| --- | --- |
+| `docs/` | the guide |
+| `scripts` | the tool |
+| `tests`, `tests/{data,unit}` | the tests |
 """
 
 GUIDE = """# Guide
@@ -143,6 +151,10 @@ class CheckDocsTest(unittest.TestCase):
             ("measured before its commit was made", "on 2026-01-02", "on 2026-01-01",
              "README.md:26: commit COMMIT was made after 2026-01-01"),
             ("block that says neither", ", from the tree -->", " -->", "README.md:22: the block data says neither"),
+            ("source tree's row for no folder", "`tests/{data,unit}`", "`tests/{data,gone}`",
+             "README.md:36: tests/gone is no folder of the tree that holds a file"),
+            ("folder without a row in the source tree", "| `scripts` | the tool |\n", "",
+             "README.md:30: the folder scripts has no row in the table of the source tree"),
             ("generator outside the tree", "python3 tests/list.py", "python3 /bin/list.py", "README.md:22: the block data is written by python3 /bin/list.py: no program of the tree"),
         ]
         for name, old, new, finding in cases:
