@@ -12,13 +12,17 @@ add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
 
 # The Closure Compiler takes Emscripten's JavaScript from 27 KB to 17 KB
-# gzipped; it comes from npm with the browser tests' packages (npm ci in
-# tests/web), a native build of the version this Emscripten was made with.
+# gzipped; it comes from npm, pinned in tools/minify (npm ci there), a native
+# build of the version this Emscripten was made with.
 # Emscripten finds it through EM_CLOSURE_COMPILER, set for the link alone.
+# Looked for on every configure, not cached: a tree configured before the
+# packages moved to tools/minify holds their old path in its cache, which
+# npm ci has since emptied, and that entry would stop the search.
+unset(VELMORA6_CLOSURE_COMPILER CACHE)
 find_program(VELMORA6_CLOSURE_COMPILER google-closure-compiler
-  HINTS ${PROJECT_SOURCE_DIR}/tests/web/node_modules/.bin NO_DEFAULT_PATH)
+  HINTS ${PROJECT_SOURCE_DIR}/tools/minify/node_modules/.bin NO_DEFAULT_PATH NO_CACHE)
 if(NOT VELMORA6_CLOSURE_COMPILER)
-  message(FATAL_ERROR "The browser build needs the Closure Compiler: run `npm ci` in tests/web "
+  message(FATAL_ERROR "The browser build needs the Closure Compiler: run `npm ci` in tools/minify "
     "(scripts/build-web.sh does).")
 endif()
 

@@ -5,7 +5,7 @@
 # Usage: bash scripts/build-web.sh
 #
 # Builds the browser program with Debian's Emscripten: installs what is
-# missing (and the Closure Compiler with the browser tests' npm packages),
+# missing (and the Closure Compiler, pinned in tools/minify),
 # builds SDL2 from Debian's source package unless it is cached, then builds
 # the release program and leaves build/web/dist/ holding the hosted page
 # (index.html, the script and the WebAssembly it loads: velmora6.js,
@@ -58,10 +58,10 @@ prefix=$(sdl2_prefix web build_sdl2_web /usr/share/emscripten/cmake/Modules/Plat
     emcc clang cmake ninja)
 
 # The Closure Compiler, which the link runs (cmake/WebPage.cmake), at the
-# versions and hashes of tests/web/package-lock.json: from npm's cache when it
-# holds them (so that a build without network works once one with it has
+# versions and hashes of tools/minify/package-lock.json: from npm's cache when
+# it holds them (so that a build without network works once one with it has
 # run), else from the registry.
-(cd tests/web && npm ci --prefer-offline --no-audit --no-fund >/dev/null)
+(cd tools/minify && npm ci --prefer-offline --no-audit --no-fund >/dev/null)
 
 sdl2_build_dist web "$prefix"
 (cd build/web && cpack --config CPackConfig.cmake >/dev/null)

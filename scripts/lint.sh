@@ -11,12 +11,12 @@
 #  - reuse on every file's copyright and licence;
 #  - prettier and eslint on the JavaScript, actionlint on the forge
 #    workflows (.github/workflows) and markdownlint on the documents, at the
-#    versions pinned in tests/web/package-lock.json;
+#    versions pinned in tools/lint/package-lock.json;
 #  - scripts/lib/check_docs.py on the documents' links and the names in them.
 #
 # What the formatters find they also fix: `git ls-files '*.cpp' '*.h' | xargs
-# clang-format -i` and `npm --prefix tests/web run format`. The JavaScript's
-# settings are in tests/web, beside the packages that read them.
+# clang-format -i` and `npm --prefix tools/lint run format`. The JavaScript's
+# settings are in tools/lint, beside the packages that read them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
@@ -44,7 +44,7 @@ shellcheck -x "${shell[@]}" || finding shellcheck
 
 reuse lint --quiet || { reuse lint | tail -n 20; finding reuse; }
 
-packages=tests/web
+packages=tools/lint
 npm --prefix "$packages" ci --no-audit --no-fund >/dev/null
 bin=$packages/node_modules/.bin
 mapfile -t js < <(git ls-files '*.mjs' '*.js')

@@ -156,7 +156,7 @@ label_packages() { # LABEL
 }
 
 # What the linters (scripts/lint.sh) need from Debian; their npm tools are
-# pinned apart (tests/web/package-lock.json).
+# pinned apart (tools/lint/package-lock.json).
 # shellcheck disable=SC2034 # read by the scripts that source this file
 LINT_PACKAGES=(git clang-format shellcheck reuse python3 ca-certificates)
 
