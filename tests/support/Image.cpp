@@ -60,6 +60,20 @@ std::string Violations(const Image& image, Bad bad, Describe describe)
            ", " + std::to_string(first / width) + ") " + describe(first);
 }
 
+// Violations of `bad(pixel, its other)` between two pictures of one size;
+// `other` says what the second is, in the messages.
+template <typename Bad>
+std::string PairViolations(const Image& image, const Image& base, const std::string& other, Bad bad)
+{
+    if (image.width != base.width || image.height != base.height)
+        return "size " + SizeOf(image) + ", " + other + " " + SizeOf(base);
+    return Violations(
+        image, [&](size_t i) { return bad(image.pixels[i], base.pixels[i]); },
+        [&](size_t i) {
+            return "is " + Hex(image.pixels[i]) + ", " + other + " " + Hex(base.pixels[i]);
+        });
+}
+
 // `base` dimmed, with red where `bad(actual pixel, base pixel)` holds or only
 // one of the two pictures has a pixel.
 template <typename Bad>
@@ -212,24 +226,12 @@ std::string NonBlackAndWhite(const Image& image)
 
 std::string Difference(const Image& actual, const Image& expected)
 {
-    if (actual.width != expected.width || actual.height != expected.height)
-        return "size " + SizeOf(actual) + ", expected " + SizeOf(expected);
-    return Violations(
-        actual, [&](size_t i) { return Differs(actual.pixels[i], expected.pixels[i]); },
-        [&](size_t i) {
-            return "is " + Hex(actual.pixels[i]) + ", expected " + Hex(expected.pixels[i]);
-        });
+    return PairViolations(actual, expected, "expected", Differs);
 }
 
 std::string OutsideOf(const Image& part, const Image& whole)
 {
-    if (part.width != whole.width || part.height != whole.height)
-        return "size " + SizeOf(part) + ", the whole is " + SizeOf(whole);
-    return Violations(
-        part, [&](size_t i) { return LitOutside(part.pixels[i], whole.pixels[i]); },
-        [&](size_t i) {
-            return "is " + Hex(part.pixels[i]) + " where the whole has " + Hex(whole.pixels[i]);
-        });
+    return PairViolations(part, whole, "the whole's", LitOutside);
 }
 
 Image MarkDifferences(const Image& actual, const Image& expected)

@@ -58,12 +58,12 @@ TEST(ImageTest, ChecksNameTheFirstOffendingPixel)
          [] {
              return OutsideOf(Tiny({kWhite, kWhite, kBlack, kBlack, kBlack, kBlack}), kCross);
          },
-         "1 pixel(s); the first at (0, 0) is 0xFFFFFF where the whole has 0x000000"},
+         "1 pixel(s); the first at (0, 0) is 0xFFFFFF, the whole's 0x000000"},
         {"another colour inside the whole",
          [] {
              return OutsideOf(Tiny({kBlack, kGrey, kBlack, kBlack, kBlack, kBlack}), kCross);
          },
-         "1 pixel(s); the first at (1, 0) is 0x808080 where the whole has 0xFFFFFF"},
+         "1 pixel(s); the first at (1, 0) is 0x808080, the whole's 0xFFFFFF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.check(), c.expected) << c.name;
