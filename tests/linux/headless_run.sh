@@ -29,9 +29,9 @@ run_headless() { # PROGRAM CHECK_FIGURE
     running || fail "the program exited on its own before the quit request"
     kill -TERM "$cleanup_pid"
 
-    # Bounded: a program that ignores the request is killed by cleanup. CTest's
-    # VELMORA6_TIMEOUT_SCALE stretches the bound on a slow machine.
-    local bound=$((10 * ${VELMORA6_TIMEOUT_SCALE:-1}))
+    # Bounded: a program that ignores the request is killed by cleanup.
+    local bound
+    bound=$(scaled 10) || exit 1
     for _ in $(seq $((bound * 10))); do
         running || break
         sleep 0.1

@@ -15,13 +15,19 @@ std::chrono::steady_clock::duration Scaled(std::chrono::steady_clock::duration a
     const char* text = std::getenv("VELMORA6_TIMEOUT_SCALE");
     if (text == nullptr || *text == '\0')
         return ample;
-    // strtol alone would take a sign or leading blanks too.
-    char* end = nullptr;
-    const long scale =
-        std::isdigit(static_cast<unsigned char>(*text)) ? std::strtol(text, &end, 10) : 0;
-    if (scale < 1 || scale > 1000 || *end != '\0')
-        throw std::invalid_argument(std::string("VELMORA6_TIMEOUT_SCALE is \"") + text +
-                                    "\", not a whole number from 1 to 1000");
+    // Digits alone, counted without overflow: strtol would take a sign or
+    // leading blanks too.
+    long scale = 0;
+    bool whole = text[0] != '0';
+    for (const char* c = text; whole && *c != '\0'; ++c) {
+        whole = std::isdigit(static_cast<unsigned char>(*c)) && scale <= kTimeoutScaleMax;
+        scale = scale * 10 + (*c - '0');
+    }
+    if (!whole || scale < kTimeoutScaleMin || scale > kTimeoutScaleMax)
+        throw std::invalid_argument(
+            std::string("VELMORA6_TIMEOUT_SCALE is \"") + text + "\", not a whole number from " +
+            std::to_string(kTimeoutScaleMin) + " to " + std::to_string(kTimeoutScaleMax) +
+            " (tests/support/timeout-scale.txt)");
     return ample * scale;
 }
 

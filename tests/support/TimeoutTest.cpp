@@ -46,10 +46,12 @@ protected:
 
 TEST_F(TimeoutScaleTest, MultipliesByAWholeNumberAndIsOneWhenUnset)
 {
+    const std::string top = std::to_string(e2e::kTimeoutScaleMax);
     const struct {
         const char* value;
         std::chrono::steady_clock::duration expected;
-    } cases[] = {{nullptr, 30s}, {"", 30s}, {"1", 30s}, {"3", 90s}, {"12", 360s}};
+    } cases[] = {{nullptr, 30s}, {"", 30s},    {"1", 30s},
+                 {"3", 90s},     {"12", 360s}, {top.c_str(), 30s * e2e::kTimeoutScaleMax}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : "unset");
         Use(c.value);
@@ -57,9 +59,12 @@ TEST_F(TimeoutScaleTest, MultipliesByAWholeNumberAndIsOneWhenUnset)
     }
 }
 
-TEST_F(TimeoutScaleTest, RefusesAnythingButAWholeNumberFromOne)
+TEST_F(TimeoutScaleTest, RefusesAnythingButAWholeNumberWithinTheBounds)
 {
-    for (const char* value : {"0", "-2", "1.5", "2x", "x", " 2", "1001"}) {
+    const std::string beyond = std::to_string(e2e::kTimeoutScaleMax + 1);
+    const std::string below = std::to_string(e2e::kTimeoutScaleMin - 1);
+    for (const char* value : {"0", "-2", "1.5", "2x", "x", " 2", "+2", "02", "99999999999999999999",
+                              beyond.c_str(), below.c_str()}) {
         SCOPED_TRACE(value);
         Use(value);
         EXPECT_THROW(e2e::Scaled(30s), std::invalid_argument);

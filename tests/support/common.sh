@@ -2,10 +2,10 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Sourced by the script tests: failure reporting, skips, a scratch directory
-# that goes away on exit, `cmake --install` into a fresh prefix, a desktop
-# entry checked as a desktop checks it, the Debian package made by CPack, and
-# a released package unpacked.
+# Sourced by the script tests: failure reporting, skips, scaled waits, a
+# scratch directory that goes away on exit, `cmake --install` into a fresh
+# prefix, a desktop entry checked as a desktop checks it, the Debian package
+# made by CPack, and a released package unpacked.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -27,6 +27,21 @@ skip() { # CAUSE
     under_ci && fail "$* (no test may skip under CI=$CI)"
     echo "SKIP: $*"
     exit 77
+}
+
+# Prints SECONDS, a wait that an ordinary machine never gets near, times the
+# whole number in VELMORA6_TIMEOUT_SCALE (1 when unset or empty), which CTest
+# sets on every test as it scales its own timeouts; fails the test for a
+# scale out of the bounds of tests/support/timeout-scale.txt, every reader's.
+# In a command substitution its failure ends the substitution alone:
+# `bound=$(scaled 10) || exit 1`.
+scaled() { # SECONDS
+    local text=${VELMORA6_TIMEOUT_SCALE:-1} timeout_scale_min timeout_scale_max
+    source "$(dirname "${BASH_SOURCE[0]}")/timeout-scale.txt"
+    if ! [[ $text =~ ^[1-9][0-9]{0,17}$ ]] || ((text < timeout_scale_min || text > timeout_scale_max)); then
+        fail "VELMORA6_TIMEOUT_SCALE is \"$text\", not a whole number from $timeout_scale_min to $timeout_scale_max (tests/support/timeout-scale.txt)"
+    fi
+    echo $(($1 * text))
 }
 
 need_tool() { # TOOL PACKAGE

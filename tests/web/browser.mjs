@@ -37,10 +37,20 @@ const GOLDEN_BMP = `${here}../support/figure.bmp`;
 // browser.sh runs the program that VELMORA6_BROWSER_PROGRAM names.
 const BROWSER = `${here}browser.sh`;
 
-const TIMEOUT_SCALE = Number(process.env.VELMORA6_TIMEOUT_SCALE || 1);
-if (!Number.isInteger(TIMEOUT_SCALE) || TIMEOUT_SCALE < 1)
+// The scale's bounds, tests/support/timeout-scale.txt's, as every reader
+// takes them.
+const BOUNDS = readFileSync(`${here}../support/timeout-scale.txt`, "utf8");
+const [SCALE_MIN, SCALE_MAX] = ["min", "max"].map((bound) => {
+  const line = BOUNDS.match(new RegExp(`^timeout_scale_${bound}=([0-9]+)$`, "m"));
+  if (!line)
+    throw new Error(`tests/support/timeout-scale.txt has no line timeout_scale_${bound}=NUMBER`);
+  return Number(line[1]);
+});
+const SCALE_TEXT = process.env.VELMORA6_TIMEOUT_SCALE || "1";
+const TIMEOUT_SCALE = /^[1-9][0-9]*$/.test(SCALE_TEXT) ? Number(SCALE_TEXT) : 0;
+if (TIMEOUT_SCALE < SCALE_MIN || TIMEOUT_SCALE > SCALE_MAX)
   throw new Error(
-    `VELMORA6_TIMEOUT_SCALE is "${process.env.VELMORA6_TIMEOUT_SCALE}", not a whole number from 1`,
+    `VELMORA6_TIMEOUT_SCALE is "${SCALE_TEXT}", not a whole number from ${SCALE_MIN} to ${SCALE_MAX} (tests/support/timeout-scale.txt)`,
   );
 // A bound of `ms` on an unloaded machine, multiplied by the whole number in
 // VELMORA6_TIMEOUT_SCALE, which CTest sets on every test from the build's
