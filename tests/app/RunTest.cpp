@@ -88,12 +88,13 @@ RunResult RunWith(fake::Script script)
     return result;
 }
 
-const Lines kSetUp = {
-    "SDL_Init(0x21)",
-    "SDL_CreateWindow(\"Velmora 6\", 0x1FFF0000, 0x1FFF0000, 640, 480, 0x4)",
-    "SDL_CreateRenderer(window, -1, 0x2)",
-    "SDL_CreateTexture(renderer, 0x16362004, 0, 640, 480)",
-};
+Lines ProgramSetUp()
+{
+    Lines calls = fake::InitCalls();
+    calls.push_back(fake::CreateBufferCall());
+    return calls;
+}
+const Lines kSetUp = ProgramSetUp();
 const Lines kPresent = {
     "SDL_UpdateTexture(texture, null, ptr, 2560)",
     "SDL_RenderCopy(renderer, texture, null, null)",

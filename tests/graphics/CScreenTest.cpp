@@ -67,12 +67,8 @@ TEST(CScreenBuffer, SetPixelChangesExactlyOneElement)
 
 // ---- Call sequences at the SDL boundary ----
 
-const Lines kInit = {
-    "SDL_Init(0x21)",
-    "SDL_CreateWindow(\"Velmora 6\", 0x1FFF0000, 0x1FFF0000, 640, 480, 0x4)",
-    "SDL_CreateRenderer(window, -1, 0x2)",
-};
-const std::string kCreateTexture = "SDL_CreateTexture(renderer, 0x16362004, 0, 640, 480)";
+const Lines kInit = fake::InitCalls();
+const std::string kCreateTexture = fake::CreateBufferCall();
 
 TEST(CScreenCalls, InitStartsSdlThenWindowThenRenderer)
 {

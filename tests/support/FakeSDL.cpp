@@ -152,6 +152,20 @@ std::string Join(const std::vector<std::string>& lines)
     return all;
 }
 
+std::vector<std::string> InitCalls()
+{
+    return {
+        "SDL_Init(0x21)",
+        "SDL_CreateWindow(\"Velmora 6\", 0x1FFF0000, 0x1FFF0000, 640, 480, 0x4)",
+        "SDL_CreateRenderer(window, -1, 0x2)",
+    };
+}
+
+std::string CreateBufferCall()
+{
+    return "SDL_CreateTexture(renderer, 0x16362004, 0, 640, 480)";
+}
+
 const Upload& FirstUpload()
 {
     return firstUpload;

@@ -61,6 +61,11 @@ const std::vector<std::string>& Log();
 // How many logged lines start with the prefix.
 int Count(const std::string& prefix);
 std::string Join(const std::vector<std::string>& lines);
+// The program's set-up as logged, with the title, size and flags that it
+// asks for: CScreen::Init("Velmora 6", 640, 480) (SDL, the window, its
+// renderer), then CScreen::CreateBuffer (the frame buffer's texture).
+std::vector<std::string> InitCalls();
+std::string CreateBufferCall();
 // The first and the latest upload copied since Reset; empty before any.
 const Upload& FirstUpload();
 const Upload& LastUpload();
