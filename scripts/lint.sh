@@ -7,7 +7,7 @@
 # Checks the house style with the tools that define it, and fails on any
 # finding; scripts/test.sh runs it first. Installs what is missing.
 #  - clang-format (.clang-format) on the C++;
-#  - shellcheck (.shellcheckrc) on every shell script;
+#  - shellcheck (.shellcheckrc) on every shell script and bats file;
 #  - reuse on every file's copyright and licence;
 #  - prettier and eslint on the JavaScript, actionlint on the forge
 #    workflows (.github/workflows) and markdownlint on the documents, at the
@@ -33,10 +33,11 @@ finding() {
 mapfile -t cpp < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${cpp[@]}" || finding clang-format
 
-# Shell scripts by name, and any other tracked file that starts as one.
+# Shell scripts and bats cases by name, and any other tracked file that starts
+# as a shell script.
 mapfile -t shell < <(git ls-files | while read -r f; do
     case $f in
-    *.sh) echo "$f" ;;
+    *.sh | *.bats) echo "$f" ;;
     *) [ -f "$f" ] && head -c 64 "$f" | grep -qE '^#!.*\b(ba)?sh\b' && echo "$f" ;;
     esac
 done)

@@ -27,6 +27,7 @@ contained() {
         start=(setsid)
         shift
     fi
+    # shellcheck disable=SC2016 # the child's own arguments
     PATH=$path exec "${start[@]}" bash -c 'source "$0"; run_contained bash -c "$1"' "$lib" "$1"
 }
 
