@@ -134,19 +134,14 @@ echo "$row: $(debian_root_sdl_version "$root")"
 [ "$displays" = x11 ] ||
     echo "$row: this machine's $(dpkg-query -W -f '${Package} ${Version}' weston) beside it"
 
-# The groups run side by side: each mostly waits on the animation. A group
-# counts by its report, which must show a test run: a group renamed or gone
-# selects none, and GoogleTest passes that.
+# The groups run side by side: each mostly waits on the animation. Each
+# must select a test, and every test of the binary must be a group's here,
+# the Wayland rows' or the newcomer test's (newcomer_run.sh): else it would
+# pass unseen.
 groups=(DistroWindowTest DistroHeadlessTest)
 [ "$displays" = x11 ] || groups+=(DistroWaylandTest)
-# And a suite of the binary that no row runs would pass unseen: each must be
-# a group here, the Wayland rows' or the newcomer test's (newcomer_run.sh).
-suites=$("$tests" --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_]*\)\.$/\1/p') ||
-    fail "$row: $(basename "$tests") --gtest_list_tests failed"
-for suite in $suites; do
-    [[ " ${groups[*]} DistroWaylandTest NewcomerTest " == *" $suite "* ]] ||
-        fail "$row: the suite $suite of $(basename "$tests") is run by no row (tests/distros/distro_run.sh)"
-done
+selections=$(gtest_selections "$tests" "${groups[@]/%/.*}" DistroWaylandTest.\* NewcomerTest.\*) ||
+    fail "$row: the groups of $(basename "$tests") (tests/distros/distro_run.sh):"$'\n'"$selections"
 for group in "${groups[@]}"; do
     VELMORA6_DISTRO_ROOT=$root "$tests" --gtest_filter="$group.*" --gtest_output="xml:$scratch/$group.xml" \
         >"$scratch/$group.log" 2>&1 &

@@ -109,6 +109,9 @@ packages() {
     # shellcheck disable=SC2016 # dpkg-query's fields
     in_root "$root" dpkg-query -W -f '${db:Status-Abbrev}\n' | grep -c '^ii'
 }
+# Its group must select a test; the binary's others are distro_run.sh's.
+selections=$(gtest_selections "$tests" 'NewcomerTest.*' '-NewcomerTest.*') ||
+    fail "$row: the newcomer's group of $(basename "$tests"):"$'\n'"$selections"
 before=$(packages)
 started=$SECONDS
 status=0

@@ -48,9 +48,22 @@ need_tool() { # TOOL PACKAGE
     command -v "$1" >/dev/null 2>&1 || fail "$1 not found: install the Debian package $2"
 }
 
+# Fails, naming each fault, unless every test of the GoogleTest program
+# BINARY is selected by one of the FILTERs (--gtest_filter patterns) and each
+# ':'-separated pattern of each selects one test at least: a group renamed or
+# gone selects none, and GoogleTest passes a run of none. The rule is
+# tests/support/check_filters.cmake's, which CMake's registrations run too.
+gtest_selections() { # BINARY FILTER...
+    need_tool cmake cmake
+    local binary=$1 filters
+    shift
+    filters=$(IFS=';' && echo "$*")
+    cmake -DBINARY="$binary" -DFILTERS="$filters" -P "$(dirname "${BASH_SOURCE[0]}")/check_filters.cmake" 2>&1
+}
+
 # Reads the report of a GoogleTest run (--gtest_output=xml:FILE) and prints
-# how many tests ran; fails, saying why, unless one ran at least and none
-# failed. A filter that selects no test runs none, and GoogleTest passes that.
+# how many tests ran; fails, saying why, unless every test in it ran to the
+# end and none failed. That its filter selects a test is gtest_selections'.
 gtest_report() { # XML
     [ -s "$1" ] || { echo "no report in $1: the test program ended before it wrote one"; return 1; }
     python3 - "$1" <<'EOF'
@@ -66,8 +79,9 @@ failures = int(report.get("failures", "0")) + int(report.get("errors", "0"))
 if failed or failures:
     print(f"{max(len(failed), failures)} failed of {len(ran)} run: {', '.join(failed)}")
     sys.exit(1)
-if not ran:
-    print(f"no test ran, of {len(cases)} in the report")
+unfinished = [c.get("classname") + "." + c.get("name") for c in cases if c not in ran]
+if unfinished:
+    print(f"{len(unfinished)} of {len(cases)} in the report did not run to the end: {', '.join(unfinished)}")
     sys.exit(1)
 print(f"tests run: {len(ran)}, none failed")
 EOF
