@@ -122,8 +122,8 @@ windows  | g++-mingw-w64-x86-64-posix googletest wine wine64 unzip              
 web      | chromium firefox-esr webkit2gtk-driver xvfb unzip                         | web |
 arm      | g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static binutils unzip | arm64 armhf |
 distros  | mmdebstrap uidmap arch-test debian-archive-keyring qemu-user-static weston | deb arm64 | userns subids binfmt
-release  | binutils desktop-file-utils lintian appstream unzip reprotest disorderfs faketime diffoscope-minimal locales uidmap | all | userns subids fuse
-shipped  | binutils desktop-file-utils lintian appstream unzip diffoscope-minimal   | all |
+release  | binutils desktop-file-utils lintian appstream                               | |
+shipped  | binutils desktop-file-utils lintian appstream unzip reprotest disorderfs faketime diffoscope-minimal locales uidmap | all | userns subids fuse
 '
 
 # Prints field FIELD (2 packages, 3 release files, 4 machine) of LABEL's row;
