@@ -34,7 +34,7 @@ mingw=x86_64-w64-mingw32
 # ships, so it must come out the same on every machine: as the PE header's
 # time it gets the date of SDL's Debian source, which strip writes in (the
 # linker leaves none). Installed stripped. Built with Ninja: SDL's configure
-# runs some 370 checks, which took 29% less time than under make.
+# runs some 370 checks, faster than under make (docs/budgets.md).
 build_sdl2_windows() { # SOURCE BUILD PREFIX
     local -x SOURCE_DATE_EPOCH
     SOURCE_DATE_EPOCH=$(dpkg-parsechangelog --file "$1/debian/changelog" --show-field Timestamp) &&

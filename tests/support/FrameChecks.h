@@ -16,8 +16,9 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
-// Generous, for a loaded two-core machine; only a fault gets near them.
-// A first window or frame took up to 40 s under Wine beside other tests.
+// Generous, for a loaded two-core machine; only a fault gets near them:
+// over twice the slowest first window or frame measured under Wine
+// (docs/budgets.md).
 inline const std::chrono::steady_clock::duration kStartupTimeout = Scaled(90s);
 // Between two saved frames, which come every 20 ms or so.
 inline const std::chrono::steady_clock::duration kFrameStall = Scaled(10s);

@@ -8,7 +8,7 @@
 # Wine, for the Windows program (tests/windows) and for the Windows builds of
 # the unit and SDL tests. Each build tree runs them in a prefix of its own, so
 # that one tree's `wineserver -k` cannot end another's programs: a copy of a
-# template made once (about 15 s) in the project's cache folder, which
+# template made once in the project's cache folder, which
 # scripts/lib/cache.sh names, for each Wine version, Wine settings and
 # wine_prefix.sh.
 set(VELMORA6_WINE_PREFIX ${CMAKE_CURRENT_BINARY_DIR}/wine-prefix CACHE PATH

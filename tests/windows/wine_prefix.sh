@@ -10,7 +10,7 @@
 # reaches another's programs. It is a copy of a template in the folder
 # TEMPLATES, one per way of making it (Wine's version, the environment given
 # but WINEPREFIX, this script), which the first tree to need it makes with
-# `wineboot --init` (about 15 s). With a PROGRAM after `--` it then runs that
+# `wineboot --init`. With a PROGRAM after `--` it then runs that
 # under Wine, in the same environment: the Windows builds of the unit and SDL
 # tests run so (CMake's cross-compiling emulator). One process at a time
 # makes the template or the copy; the others wait for it. Its own messages go
