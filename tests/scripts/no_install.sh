@@ -73,7 +73,7 @@ check "a user's script still installs what is missing" 0 "Installing: absent" ye
 # binfmt_misc entry missing (an arch-test that finds arm64 programs do not run).
 emulation() { # PATH
     env PATH="$1" bash -c "source '$root/scripts/lib/deps.sh' && source '$root/scripts/lib/debian-root.sh' &&
-        debian_root_check_emulation arm64"
+        binfmt_runs arm64"
 }
 check "a foreign root without qemu fails naming qemu-user-static" fail "install the Debian package qemu-user-static" no \
     emulation "$(path_without qemu-aarch64-static)"
