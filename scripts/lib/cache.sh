@@ -9,8 +9,8 @@
 # $XDG_CACHE_HOME/velmora6, else ~/.cache/velmora6. What it holds, by the
 # part a forge keeps of it (cache_part_patterns, scripts/lib/cache-part.sh):
 #
-#   builds  sdl2-*, gtest-*  prefixes built for other targets
-#                            (scripts/lib/cached-build.sh)
+#   builds  sdl2-*, gtest-*  prefixes built for other targets (cache_prefix,
+#                            scripts/lib/cached-build.sh)
 #           src/             SDL2's Debian source, unpacked (CACHE_SOURCES)
 #   wine    wine-template-*  the template Wine prefixes
 #                            (tests/windows/wine_prefix.sh)
@@ -20,7 +20,8 @@
 #                            architecture, and the roots' own downloads
 #                            (scripts/lib/debian-apt.sh)
 #
-# and node/, the pinned Node.js (scripts/lib/node.sh), which no part keeps.
+# and node/, the pinned Node.js (CACHE_NODE, scripts/lib/node.sh), which no
+# part keeps.
 #
 #   cache_once PATH COMMAND...
 #       makes PATH by COMMAND unless it is made already; the first of two
@@ -52,7 +53,13 @@
 VELMORA6_CACHE=${VELMORA6_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora6}
 CACHE_ROOTS=$VELMORA6_CACHE/roots
 # shellcheck disable=SC2034 # read by the scripts that source this file
-CACHE_SOURCES=$VELMORA6_CACHE/src
+CACHE_SOURCES=$VELMORA6_CACHE/src CACHE_NODE=$VELMORA6_CACHE/node
+
+# The folder of the prefix cached under KEY (what a shell word may not hold
+# is _).
+cache_prefix() { # KEY
+    echo "$VELMORA6_CACHE/${1//[^A-Za-z0-9._+-]/_}"
+}
 
 # The paths of a part, as patterns below VELMORA6_CACHE.
 # shellcheck disable=SC2034 # the caller's

@@ -69,7 +69,8 @@ build_hash() { # RECIPE FILE... -- TOOL...
 }
 
 cached_build_prefix() { # KEY WHAT BUILD_FUNCTION SOURCE_COMMAND...
-    local prefix=$VELMORA6_CACHE/${1//[^A-Za-z0-9._+-]/_}
+    local prefix
+    prefix=$(cache_prefix "$1")
     shift
     ! cache_made "$prefix" || cached_build_log "cached: $prefix"
     cache_once "$prefix" cached_build_into "$prefix" "$@" || return 1
