@@ -32,14 +32,14 @@ setup_file() {
 
 setup() {
     load_libraries
+    fake=$BATS_TEST_TMPDIR/fake
+    mkdir "$fake"
 }
 
 load_libraries() {
     root=$BATS_TEST_DIRNAME/../..
     source "$root/scripts/lib/deps.sh"
     source "$root/scripts/lib/sdl2.sh"
-    fake=$BATS_TEST_TMPDIR/fake
-    mkdir -p "$fake"
 }
 
 # The builds cached_build_prefix calls by name.
