@@ -32,10 +32,10 @@
 # mmdebstrap can map the subordinate ids; the rest in the caller's. A
 # foreign ARCH needs qemu-user-static's entry in binfmt_misc, which the test
 # command's packages phase registers: missing, it fails, saying so
-# (binfmt_runs, scripts/lib/binfmt.sh). It installs and registers nothing: a missing package
-# fails it, named. Returns 1 on any failure, with the cause on one line;
-# when the mirror cannot be connected to it takes the newest cached root of
-# that suite, arch and package list and says so on one line
+# (binfmt_runs, scripts/lib/binfmt.sh). It installs and registers nothing: a
+# missing package fails it, named. Returns 1 on any failure, with the cause
+# on one line; when the mirror cannot be connected to it takes the newest
+# cached root of that suite, arch and package list and says so on one line
 # (DEBIAN_ROOT_KEY is then "offline"), or, with none cached, says so and
 # returns 77, which a CTest test maps to a skip.
 #
