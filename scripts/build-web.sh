@@ -52,7 +52,7 @@ build_sdl2_web() { # SOURCE BUILD PREFIX
         cmake --install "$2"
 }
 
-# Keyed on what builds it (sdl2.sh's build_hash): the function above,
+# Keyed on what builds it (build_hash, scripts/lib/cached-build.sh): the function above,
 # emcmake's toolchain file, emcc and the clang it runs, CMake and Ninja.
 prefix=$(sdl2_prefix web build_sdl2_web /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
     emcc clang cmake ninja)

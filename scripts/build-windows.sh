@@ -54,7 +54,7 @@ build_gtest_windows() { # SOURCE BUILD PREFIX
         cmake --install "$2"
 }
 
-# Each keyed on what builds it (sdl2.sh's build_hash): its function above, its
+# Each keyed on what builds it (build_hash, scripts/lib/cached-build.sh): its function above, its
 # toolchain files and the tools it runs (the linker stands for MinGW-w64's
 # binutils, whose windres and strip SDL's build runs too).
 prefix=$(sdl2_prefix windows build_sdl2_windows "$toolchain" \
@@ -63,7 +63,7 @@ prefix=$(sdl2_prefix windows build_sdl2_windows "$toolchain" \
 if [ -n "$tests" ]; then
     gtest_hash=$(build_hash "$(declare -f build_gtest_windows)" cmake/mingw-w64-x86_64-posix.cmake "$toolchain" \
         -- "$mingw-gcc-posix" "$mingw-g++-posix" "$mingw-ld" cmake make)
-    gtest=$(cached_prefix "gtest-$(dpkg-query -W -f='${Version}' googletest)-windows-$gtest_hash" \
+    gtest=$(cached_build_prefix "gtest-$(dpkg-query -W -f='${Version}' googletest)-windows-$gtest_hash" \
         "GoogleTest for Windows" build_gtest_windows echo /usr/src/googletest)
     cmake --preset windows-tests -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
         -DGTest_DIR="$gtest/lib/cmake/GTest" "$@" >/dev/null

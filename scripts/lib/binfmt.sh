@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Sourced, after deps.sh, by the test command: the kernel's binfmt_misc, which
-# runs a foreign Debian root's programs under qemu (scripts/lib/debian-root.sh).
+# Sourced, after deps.sh, by the test command and scripts/lib/debian-root.sh:
+# the kernel's binfmt_misc, which runs a foreign Debian root's programs under
+# qemu, the one place that registers, reads or checks qemu's entries.
 #
 #   binfmt_register_qemu
 #
@@ -28,7 +29,17 @@
 #
 # fails, naming the difference, when binfmt_misc is not as binfmt_state
 # printed STATE.
+#
+#   binfmt_runs ARCH
+#
+# whether this machine runs the Debian architecture ARCH's programs, as a
+# root's chroot will: through qemu's entry, tried with arch-test's small
+# program of ARCH, which works wherever the entry is seen (a new /proc hides
+# binfmt_misc's folder, not its entries). Fails, saying on one line what is
+# missing and what brings it, when it does not; it registers nothing.
 
+# shellcheck source=scripts/lib/debian.sh
+source "$(dirname "${BASH_SOURCE[0]}")/debian.sh"
 binfmt_dir=/proc/sys/fs/binfmt_misc
 
 # The entry a conf file registers: the name between its line's first two
@@ -84,5 +95,17 @@ binfmt_unchanged() { # STATE
     [ "$now" != "$1" ] || return 0
     echo "binfmt_misc is not as the packages phase left it: the tests changed it" >&2
     diff <(echo "$1") <(echo "$now") | sed -n 's/^< /was: /p; s/^> /now: /p' >&2
+    return 1
+}
+
+binfmt_runs() { # ARCH
+    local qemu
+    qemu=$(debian_qemu_cpu "$1") || return 1
+    if ! command -v "qemu-$qemu-static" >/dev/null; then
+        echo "binfmt: no qemu-$qemu-static to run $1 programs: install the Debian package qemu-user-static" >&2
+        return 1
+    fi
+    arch-test "$1" >/dev/null 2>&1 && return 0
+    echo "binfmt: $1 programs do not run here: binfmt_misc has no qemu-$qemu entry, which the test command's packages phase registers (binfmt_register_qemu, scripts/lib/binfmt.sh), as Debian's qemu-user-static does with systemd-binfmt" >&2
     return 1
 }

@@ -3,16 +3,12 @@
 # SPDX-License-Identifier: MIT
 
 # Usage: bash scripts/lib/cache-part.sh PART...
-# For a forge's cache of the project's cache folder (scripts/lib/cache.sh),
-# kept in parts that change apart from each other:
-#   builds  SDL2 and GoogleTest built for other targets, and SDL2's source
-#   wine    the template Wine prefixes
-#   roots   the Debian roots and sysroots, as tarballs
-#   apt     the packages apt downloaded for them
-# Prints for each PART, in the form of $GITHUB_OUTPUT, `PART-paths` (its
-# paths, one a line), `PART-held` (how many entries it holds) and `PART-key`
-# (velmora6-PART-HASH). HASH is made from
-# the names of what the part holds now, and each name there already carries
+# For a forge's cache of the project's cache folder, kept in the parts that
+# scripts/lib/cache.sh names (builds, wine, roots, apt), which change apart
+# from each other. Prints for each PART, in the form of $GITHUB_OUTPUT,
+# `PART-paths` (its paths, one a line), `PART-held` (how many entries it
+# holds) and `PART-key` (velmora6-PART-HASH). HASH is made from the names of
+# what the part holds now, and each name there already carries
 # the key of what made it (a hash of SDL2's recipe and tools, of the Wine
 # template's settings, of a root's package versions; a package's version):
 # the key changes exactly when something in the part was made anew, and a
@@ -20,19 +16,13 @@
 set -euo pipefail
 source "$(dirname "$0")/cache.sh"
 
-# The paths as patterns, the same on a runner that has none of them yet as
-# after a run: the forge matches a saved cache on its paths too.
+# The paths as patterns (cache.sh knows them), the same on a runner that has
+# none of them yet as after a run: the forge matches a saved cache on its
+# paths too.
 patterns_of() { # PART: sets patterns
-    case $1 in
-    builds) patterns=("sdl2-*" "gtest-*" "src") ;;
-    wine) patterns=("wine-template-*") ;;
-    roots) patterns=("roots/*.tar") ;;
-    apt) patterns=("apt" "roots/apt-*") ;;
-    *)
-        echo "usage: $0 builds|wine|roots|apt..." >&2
-        exit 2
-        ;;
-    esac
+    cache_part_patterns "$1" && return
+    echo "usage: $0 builds|wine|roots|apt..." >&2
+    exit 2
 }
 
 # Names alone, not contents: a tarball of a gigabyte is not read again to be

@@ -11,16 +11,17 @@
 # architecture (amd64, arm64, armhf, ...) first. The state of one suite and
 # architecture lives in DEBIAN_APT_CACHE/apt/SUITE-ARCH/ (DEBIAN_APT_CACHE is
 # VELMORA6_CACHE, by default ~/.cache/velmora6): lists/, and archives/ where
-# the downloaded .debs are kept. Each call holds a lock on that folder, so
-# that callers may run at once.
+# the downloaded .debs are kept (and root-archives/, the roots' own:
+# debian_apt_root_archives). Each call holds a lock on that folder, so that
+# callers may run at once.
 #
 #   debian_apt_update SUITE ARCH
 #       apt-get update of the suite's lists: SUITE, and for a stable suite
 #       (anything but sid, unstable, experimental, rc-buggy) SUITE-updates
 #       and SUITE-security too, component main, checked with this machine's
-#       Debian keyring. Unstable's Release file may outlive its Valid-Until on
-#       a mirror that is a snapshot, so for sid/unstable/experimental/rc-buggy
-#       that check is off.
+#       Debian keyring, with the suite's own apt options
+#       (debian_apt_suite_options: for sid, unstable, experimental and
+#       rc-buggy, no check of the Release file's Valid-Until).
 #
 #   debian_apt_resolve SUITE ARCH PACKAGE...
 #       prints the exact set of .debs that installing PACKAGE... on an empty
@@ -76,9 +77,26 @@ debian_apt_dir() { # SUITE ARCH
     echo "$DEBIAN_APT_CACHE/apt/$1-$2${DEBIAN_APT_SOURCES:+-src}"
 }
 
+# Where a Debian root's own apt (scripts/lib/debian-root.sh) keeps what it
+# downloads: in the folder of the suite and architecture, beside archives/
+# and not in it, as the root's apt gives its partial/ to the root's _apt, a
+# subordinate id, whose folder this machine's apt run by an ordinary user
+# cannot write.
+debian_apt_root_archives() { # SUITE ARCH
+    echo "$DEBIAN_APT_CACHE/apt/$1-$2/root-archives"
+}
+
 debian_apt_unstable() { # SUITE
     case $1 in sid | unstable | experimental | rc-buggy) return 0 ;; esac
     return 1
+}
+
+# The apt options a suite needs, one a line, as apt.conf writes them without
+# the ";" (mmdebstrap's --aptopt takes them so too): the one home of what a
+# root's apt and this machine's apt are told of a suite. Unstable's Release
+# file may outlive its Valid-Until on a mirror that is a snapshot.
+debian_apt_suite_options() { # SUITE
+    if debian_apt_unstable "$1"; then echo 'Acquire::Check-Valid-Until "false"'; fi
 }
 
 # Writes the folder's configuration afresh: apt.conf (APT_CONFIG),
@@ -99,8 +117,6 @@ debian_apt_configure() { # SUITE ARCH
             echo "$type $options $DEBIAN_APT_SECURITY_MIRROR $suite-security main"
         fi
     done >"$dir/sources.list"
-    local valid=true
-    debian_apt_unstable "$suite" && valid=false
     # apt drops to the user _apt to download, when root: not into a cache
     # in root's home, which _apt cannot enter.
     cat >"$dir/apt.conf" <<EOF
@@ -123,12 +139,12 @@ APT::Install-Recommends "false";
 APT::Install-Suggests "false";
 APT::Sandbox::User "$(id -un)";
 Acquire::Languages "none";
-Acquire::Check-Valid-Until "$valid";
 Acquire::Retries "1";
 Acquire::http::Timeout "20";
 Acquire::https::Timeout "20";
 APT::Update::Error-Mode "any";
 EOF
+    debian_apt_suite_options "$suite" | sed 's/$/;/' >>"$dir/apt.conf"
 }
 
 # Runs apt-get with the folder's configuration, under LC_ALL=C, its output

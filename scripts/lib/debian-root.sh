@@ -9,8 +9,8 @@
 # is unpacked and entered with chroot in the one the caller runs in, where it
 # is root and its subordinate ids are the root's other users
 # (in_pid_namespace --ids, scripts/lib/pid-namespace.sh). It sources
-# debian.sh, debian-apt.sh and cache.sh beside it; the last holds the cache's
-# own functions (debian_root_cache_key, debian_root_save, debian_root_newest).
+# debian.sh, debian-apt.sh, cache.sh (the tarballs' own functions) and
+# binfmt.sh beside it.
 #
 #   debian_root_tarball SUITE ARCH [PACKAGE...]
 #   debian_root_unpack DEBIAN_ROOT_TARBALL DEST SUITE ARCH
@@ -31,11 +31,11 @@
 # debian_root_tarball runs in the machine's own user namespace, where
 # mmdebstrap can map the subordinate ids; the rest in the caller's. A
 # foreign ARCH needs qemu-user-static's entry in binfmt_misc, which the test
-# command's packages phase registers (scripts/lib/binfmt.sh): missing, it
-# fails, saying so. It installs and registers nothing: a missing package
-# fails it, named. Returns 1 on any failure, with the cause on one line;
-# when the mirror cannot be connected to it takes the newest cached root of
-# that suite, arch and package list and says so on one line
+# command's packages phase registers: missing, it fails, saying so
+# (binfmt_runs, scripts/lib/binfmt.sh). It installs and registers nothing: a
+# missing package fails it, named. Returns 1 on any failure, with the cause
+# on one line; when the mirror cannot be connected to it takes the newest
+# cached root of that suite, arch and package list and says so on one line
 # (DEBIAN_ROOT_KEY is then "offline"), or, with none cached, says so and
 # returns 77, which a CTest test maps to a skip.
 #
@@ -51,6 +51,11 @@
 # holds COMMAND's process id and its signals reach COMMAND: the way for a
 # launcher script.
 #
+#   debian_root_with_archives SUITE ARCH COMMAND...
+#
+# runs COMMAND holding the lock of the roots' apt downloads of SUITE and ARCH
+# (debian_apt_root_archives), which in_root binds at /var/cache/apt/archives.
+#
 #   debian_root_sdl_version DEST
 #
 # prints which SDL the root's libSDL2 is: "SDL 2.26.5 (libsdl2-2.0-0
@@ -60,33 +65,10 @@ debian_root_lib=$(dirname "${BASH_SOURCE[0]}")
 source "$debian_root_lib/debian.sh"
 source "$debian_root_lib/debian-apt.sh"
 source "$debian_root_lib/cache.sh"
+source "$debian_root_lib/binfmt.sh"
 
 debian_root_log() {
     echo "debian-root: $*" >&2
-}
-
-# Unstable's Release file may outlive its Valid-Until on a mirror that is a
-# snapshot; the root's apt is told so, and only for that suite.
-debian_root_aptopts() { # SUITE
-    case $1 in
-    sid | unstable | experimental | rc-buggy) echo 'Acquire::Check-Valid-Until "false"' ;;
-    esac
-}
-
-# Whether this machine runs ARCH's programs, as a root's chroot will: through
-# qemu's binfmt_misc entry, tried with arch-test's small program of ARCH,
-# which works wherever the entry is seen (a new /proc hides binfmt_misc's
-# folder, not its entries).
-debian_root_check_emulation() { # ARCH
-    local qemu
-    qemu=$(debian_qemu_cpu "$1") || return 1
-    if ! command -v "qemu-$qemu-static" >/dev/null; then
-        debian_root_log "no qemu-$qemu-static to run $1 programs: install the Debian package qemu-user-static"
-        return 1
-    fi
-    arch-test "$1" >/dev/null 2>&1 && return 0
-    debian_root_log "$1 programs do not run here: binfmt_misc has no qemu-$qemu entry, which the test command's packages phase registers (binfmt_register_qemu, scripts/lib/binfmt.sh), as Debian's qemu-user-static does with systemd-binfmt"
-    return 1
 }
 
 # The names of the packages mmdebstrap's minbase variant starts from: the
@@ -115,9 +97,9 @@ debian_root_tarball() { # SUITE ARCH [PACKAGE...]
     shift 2
     require_packages mmdebstrap uidmap arch-test ca-certificates debian-archive-keyring || return 1
     if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-        debian_root_check_emulation "$arch" || return 1
+        binfmt_runs "$arch" || return 1
     fi
-    mkdir -p "$DEBIAN_ROOTS"
+    mkdir -p "$CACHE_ROOTS"
     local packages
     packages=$(printf '%s\n' "$@" | sort -u | paste -sd, -)
     # Roots of one suite and arch with other package lists are kept beside.
@@ -126,7 +108,7 @@ debian_root_tarball() { # SUITE ARCH [PACKAGE...]
     local status=0 tarball
     debian_apt_update "$suite" "$arch" || status=$?
     if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
-        tarball=$(debian_root_offline debian-root "$kind" "$suite $arch root") || return 77
+        tarball=$(cache_tarball_offline debian-root "$kind" "$suite $arch root") || return 77
         DEBIAN_ROOT_KEY=offline
     elif [ "$status" -ne 0 ]; then
         debian_root_log "apt-get update of $suite $arch from $DEBIAN_APT_MIRROR failed: no $suite $arch root"
@@ -140,7 +122,7 @@ debian_root_tarball() { # SUITE ARCH [PACKAGE...]
         }
         DEBIAN_ROOT_KEY=$(printf '%s\n' "$suite" "$arch" "$packages" "$resolved" \
             "$(debian_root_scripts_hash)" "$(mmdebstrap --version)" | sha256sum | cut -c1-16)
-        tarball=$(debian_root_cache_key "$kind" "$DEBIAN_ROOT_KEY")
+        tarball=$(cache_tarball "$kind" "$DEBIAN_ROOT_KEY")
         debian_root_make "$suite" "$arch" "$packages" "$tarball" ||
             { debian_root_log "mmdebstrap failed for $suite $arch"; return 1; }
     fi
@@ -159,7 +141,7 @@ debian_root_unpack() { # TARBALL DEST SUITE ARCH
     printf '#!/bin/sh\nexit 101\n' >"$dest/usr/sbin/policy-rc.d"
     chmod 755 "$dest/usr/sbin/policy-rc.d"
     echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$dest/etc/apt/apt.conf.d/90velmora6-keep"
-    mkdir -p "$DEBIAN_ROOTS/apt-$suite-$arch/partial"
+    mkdir -p "$(debian_apt_root_archives "$suite" "$arch")/partial"
     echo "$suite $arch $(cat "$dest/etc/debian_version" 2>/dev/null)" >"$dest/.velmora6-root"
 }
 
@@ -169,11 +151,12 @@ debian_root_make() { # SUITE ARCH PACKAGES TARBALL
     local options=(--variant=minbase --architectures="$arch" --skip=cleanup/apt/lists)
     [ -n "$packages" ] && options+=(--include="$packages")
     local aptopt
-    aptopt=$(debian_root_aptopts "$suite")
-    [ -n "$aptopt" ] && options+=(--aptopt="$aptopt")
+    while read -r aptopt; do
+        options+=(--aptopt="$aptopt")
+    done < <(debian_apt_suite_options "$suite")
     local sources
     sources=$(sed 's/ \[[^]]*\]//' "$(debian_apt_dir "$suite" "$arch")/sources.list")
-    debian_root_once "$tarball" debian_root_mmdebstrap "$suite" "$arch" "$tarball.part" "$sources" \
+    cache_tarball_make "$tarball" debian_root_mmdebstrap "$suite" "$arch" "$tarball.part" "$sources" \
         "${options[@]}"
 }
 
@@ -185,10 +168,10 @@ debian_root_mmdebstrap() { # SUITE ARCH OUTPUT SOURCES OPTION...
 in_root() { # DEST COMMAND...
     local root=$1
     shift
-    local suite_arch
-    suite_arch=$(cut -d' ' -f1,2 --output-delimiter=- "$root/.velmora6-root")
+    local suite arch
+    read -r suite arch _ <"$root/.velmora6-root"
     local binds=(/proc:/proc /sys:/sys /dev:/dev /tmp/.X11-unix:/tmp/.X11-unix
-        /etc/resolv.conf:/etc/resolv.conf "$DEBIAN_ROOTS/apt-$suite_arch:/var/cache/apt/archives")
+        /etc/resolv.conf:/etc/resolv.conf "$(debian_apt_root_archives "$suite" "$arch"):/var/cache/apt/archives")
     local extra
     read -ra extra <<<"${IN_ROOT_BIND:-}"
     binds+=("${extra[@]}")
@@ -209,6 +192,19 @@ in_root() { # DEST COMMAND...
         # By its path: sbin is on no PATH of an ordinary user.
         exec /usr/sbin/chroot "$root" /usr/bin/env PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
     ' in_root "$root" "${binds[@]}" -- "$@"
+}
+
+# Roots of one suite and arch share apt's downloads, which one apt at a time
+# may hold: COMMAND runs holding their lock.
+debian_root_with_archives() { # SUITE ARCH COMMAND...
+    local dir
+    dir=$(debian_apt_root_archives "$1" "$2")
+    mkdir -p "$dir"
+    (
+        exec {lock}>"$dir.lock"
+        flock "$lock"
+        "${@:3}"
+    )
 }
 
 debian_root_sdl_version() { # DEST

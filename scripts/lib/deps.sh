@@ -84,9 +84,6 @@ QUICK_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-dev libgtest-dev libgmo
 RELEASE_TREE_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libpng-dev bats
     xvfb libgl1-mesa-dri python3 git curl ca-certificates)
 
-# What the linters need (scripts/lint.sh), the pinned Node.js aside.
-LINT_PACKAGES=(git clang-format shellcheck reuse python3 ca-certificates)
-
 # What scripts/release.sh needs to make the release files of PARTs (deb,
 # arm64, armhf, windows, web; all of them when none is named): printed one a
 # line.

@@ -21,7 +21,7 @@ use_pinned_node() {
     local top dest
     top=$(cd "$node_lib/../.." && pwd)
     dest=$top/build/node
-    python3 "$node_lib/node.py" "$top/tools/node/package-lock.json" "$VELMORA6_CACHE/node" "$dest" || {
+    python3 "$node_lib/node.py" "$top/tools/node/package-lock.json" "$CACHE_NODE" "$dest" || {
         echo "FAIL: the pinned Node.js could not be unpacked into $dest (above)" >&2
         return 1
     }

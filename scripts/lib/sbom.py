@@ -30,7 +30,6 @@ import hashlib
 import io
 import json
 import os
-import re
 import subprocess
 import sys
 import tarfile
@@ -51,6 +50,7 @@ DEBIAN_LICENCES = {
     "libstdc++6": GCC_RUNTIME,
 }
 PROJECT_LICENCE = "MIT"
+LIB = os.path.dirname(os.path.abspath(__file__))
 
 
 def fail(message):
@@ -71,17 +71,20 @@ def debian_version(package, arch=None):
         fail(f"the Debian package {name} is not installed")
 
 
-def host_arch():
-    """The Debian architecture of this machine: the one the Linux build links SDL2 of."""
-    return subprocess.run(["dpkg", "--print-architecture"], check=True, capture_output=True,
-                          text=True).stdout.strip()
+def lib_script(script, *arguments):
+    """What a shell script beside this one prints: scripts/lib/debian.sh is the
+    home of Debian's versions and fields, scripts/lib/sdl2.sh of the SDL2 this
+    machine builds with."""
+    try:
+        return subprocess.run(["bash", os.path.join(LIB, script), *arguments], check=True,
+                              capture_output=True, text=True).stdout
+    except subprocess.CalledProcessError as error:
+        fail(error.stderr.strip() or f"{script} {' '.join(arguments)} failed")
 
 
 def upstream_version(version):
-    """2.26.5 from 2.26.5+dfsg-1, 3.1.6 from 3.1.6~dfsg-5, 12.2.0 from 12.2.0-14+deb12u1."""
-    version = version.split(":", 1)[-1]
-    version = version.rsplit("-", 1)[0] if "-" in version else version
-    return re.split(r"[+~]", version, maxsplit=1)[0]
+    """The upstream part of a Debian version: 2.26.5 from 2.26.5+dfsg-1."""
+    return lib_script("debian.sh", "upstream", version).strip()
 
 
 def sha256(data):
@@ -107,7 +110,7 @@ def library(name, version, expression, description, purl=None):
 
 
 def sdl2():
-    version = upstream_version(debian_version("libsdl2-dev", host_arch()))
+    version = upstream_version(lib_script("sdl2.sh", "version"))
     return library("SDL2", version, "Zlib",
                    "Simple DirectMedia Layer, built from Debian's source package libsdl2",
                    f"pkg:generic/libsdl/SDL2@{version}")
@@ -154,8 +157,9 @@ def deb_dependencies(package):
     depends = deb_field(package, "Depends")
     arch = deb_field(package, "Architecture")
     components = []
-    for entry in filter(None, (e.strip() for e in depends.split(","))):
-        name = re.match(r"[a-z0-9][a-z0-9+.-]*", entry).group(0)
+    for line in lib_script("debian.sh", "depends", depends).splitlines():
+        names, entry = line.split("\t", 1)
+        name = names.split(" ")[0]
         if name not in DEBIAN_LICENCES:
             fail(f"the package depends on {name}, whose licence sbom.py does not know")
         version = debian_version(name, arch)

@@ -5,7 +5,7 @@
 # Sourced, after deps.sh, by the cross-build scripts: SDL2 for another
 # target, built from Debian's own source package of the very version the
 # Linux build links, once per way of building it, into the cache folder
-# (scripts/lib/cache.sh).
+# (cached_build_prefix, scripts/lib/cached-build.sh).
 #
 #   sdl2_prefix NAME BUILD_FUNCTION TOOLCHAIN_FILE TOOL...
 #
@@ -18,13 +18,11 @@
 #
 # With SDL2_KEY_FILE set, sdl2_prefix writes the key into that file and
 # fails, which stops a calling script (set -e) before it builds anything: so
-# a test learns the key a build script would use. The proof that a prefix is
-# reproducible (tests/release/sdl2_proof.sh) is PREFIX.proof; building a
-# prefix removes it.
+# a test learns the key a build script would use.
 
 SDL2_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=scripts/lib/cache.sh
-source "$SDL2_LIB/cache.sh"
+# shellcheck source=scripts/lib/cached-build.sh
+source "$SDL2_LIB/cached-build.sh"
 
 # What every cross build of SDL2 leaves out: its tests, and the subsystems
 # the program does not use (video and the timer are all it needs).
@@ -43,9 +41,11 @@ sdl2_log() {
     echo "sdl2: $*" >&2
 }
 
-# The libsdl2-dev version this machine builds the Linux program with. Asked
-# for with the machine's architecture: with the package installed for a second
-# one too, dpkg-query would print both versions run together.
+# The libsdl2-dev version this machine builds the Linux program with (also
+# `bash scripts/lib/sdl2.sh version`, for scripts/lib/sbom.py and the tests):
+# the one place that asks for it. Asked for with the machine's architecture:
+# with the package installed for a second one too, dpkg-query would print
+# both versions run together.
 sdl2_debian_version() {
     local package
     package=libsdl2-dev:$(dpkg --print-architecture) || return 1
@@ -98,70 +98,24 @@ sdl2_enable_sources() {
 
 # Unpacks Debian's libsdl2 source of VERSION into the cache once; prints its folder.
 sdl2_source() { # VERSION
-    local version=$1
-    local dir=$VELMORA6_CACHE/src/libsdl2-$version
-    mkdir -p "$VELMORA6_CACHE/src"
-    # Two cross builds may start at once; one fetches, the other waits.
-    local lock
-    exec {lock}>"$VELMORA6_CACHE/src/.lock"
-    flock "$lock"
-    if [ ! -f "$dir/CMakeLists.txt" ]; then
-        local tmp
-        tmp=$(mktemp -d "$VELMORA6_CACHE/src/fetch.XXXXXX") || return 1
-        sdl2_log "fetching Debian's source package libsdl2=$version"
-        (cd "$tmp" && sdl2_fetch_source "$version" >&2) ||
-            { rm -rf "$tmp"; exec {lock}>&-; sdl2_log "apt-get source libsdl2=$version failed"; return 1; }
-        local unpacked
-        unpacked=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
-        [ -n "$unpacked" ] || { rm -rf "$tmp"; exec {lock}>&-; sdl2_log "no unpacked source"; return 1; }
-        rm -rf "$dir"
-        mv "$unpacked" "$dir"
-        rm -rf "$tmp"
-    fi
-    exec {lock}>&-
+    local dir=$CACHE_SOURCES/libsdl2-$1
+    # One unpacked before cache_once marked its folders is whole: it was
+    # moved in in one step, and a tree's build may be reading it.
+    if [ -f "$dir/CMakeLists.txt" ] && [ ! -e "$dir/.complete" ]; then touch "$dir/.complete"; fi
+    cache_once "$dir" sdl2_unpack_source "$1" "$dir" || return 1
     echo "$dir"
 }
 
-# The versions of the TOOLs, one a line: of the Debian package that holds
-# each, which names the build exactly (MinGW-w64's gcc --version says only
-# "12-win32"), else the first line of its --version.
-build_tool_versions() { # TOOL...
-    local tool path package
-    for tool; do
-        path=$(command -v "$tool") || { sdl2_log "$tool is not installed"; return 1; }
-        package=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | cut -d: -f1) || package=
-        if [ -n "$package" ]; then
-            echo "$tool: $(dpkg-query -W -f='${Package} ${Version}' "$package")"
-        else
-            echo "$tool: $("$tool" --version | head -n 1)"
-        fi
-    done
-}
-
-#   build_hash RECIPE FILE... -- TOOL...
-#
-# prints 12 hex digits over what makes a cached build, for its key: RECIPE,
-# the text of the functions and variables that build it (declare -f and -p:
-# their commands and flags, not their comments), the content of each FILE
-# (toolchain files; not their paths, so that every tree shares the cache)
-# and the version of each TOOL it runs. A change in any of them gives a new
-# key, with nothing to bump by hand; what the recipe uses must be in it.
-build_hash() { # RECIPE FILE... -- TOOL...
-    local recipe=$1 files=() file text
-    shift
-    while [ $# -gt 0 ] && [ "$1" != -- ]; do
-        files+=("$1")
-        shift
-    done
-    [ $# -eq 0 ] || shift
-    text=$(
-        printf '%s\n' "$recipe"
-        for file in "${files[@]}"; do
-            sha256sum <"$file" || exit 1
-        done
-        build_tool_versions "$@"
-    ) || return 1
-    printf '%s\n' "$text" | sha256sum | cut -c1-12
+sdl2_unpack_source() { # VERSION DIR
+    local tmp unpacked
+    tmp=$(mktemp -d "$CACHE_SOURCES/fetch.XXXXXX") || return 1
+    sdl2_log "fetching Debian's source package libsdl2=$1"
+    (cd "$tmp" && sdl2_fetch_source "$1" >&2) ||
+        { rm -rf "$tmp"; sdl2_log "apt-get source libsdl2=$1 failed"; return 1; }
+    unpacked=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
+    [ -n "$unpacked" ] || { rm -rf "$tmp"; sdl2_log "no unpacked source"; return 1; }
+    mv "$unpacked" "$2"
+    rm -rf "$tmp"
 }
 
 sdl2_key() { # NAME BUILD_FUNCTION TOOLCHAIN_FILE TOOL...
@@ -182,56 +136,7 @@ sdl2_prefix() { # NAME BUILD_FUNCTION TOOLCHAIN_FILE TOOL...
         sdl2_log "key $key written to $SDL2_KEY_FILE; nothing built"
         return 1
     fi
-    cached_prefix "$key" "SDL2 $version for $1" "$2" sdl2_source "$version"
-}
-
-#   cached_prefix KEY WHAT BUILD_FUNCTION SOURCE_COMMAND...
-#
-# prints the install prefix cached under KEY, building WHAT into it first when
-# the cache lacks it: SOURCE_COMMAND prints the source folder, and
-# BUILD_FUNCTION is called as for sdl2_prefix. Everything it says goes to
-# standard error.
-cached_prefix() { # KEY WHAT BUILD_FUNCTION SOURCE_COMMAND...
-    local key=${1//[^A-Za-z0-9._+-]/_} what=$2 build=$3
-    shift 3
-    mkdir -p "$VELMORA6_CACHE/src"
-    local prefix=$VELMORA6_CACHE/$key
-    # Two builds of one tree may ask at once (the tests' Windows build and the
-    # release's): the second waits for the first's prefix instead of building
-    # it again over the first one's files.
-    local lock status=0
-    exec {lock}>"$VELMORA6_CACHE/src/.lock-$key"
-    flock "$lock"
-    cached_prefix_locked "$prefix" "$what" "$build" "$@" || status=$?
-    exec {lock}>&-
-    return "$status"
-}
-
-cached_prefix_locked() { # PREFIX WHAT BUILD_FUNCTION SOURCE_COMMAND...
-    local prefix=$1 what=$2 build=$3
-    shift 3
-    if [ -f "$prefix/.complete" ]; then
-        sdl2_log "cached: $prefix"
-        echo "$prefix"
-        return 0
-    fi
-    local source
-    source=$("$@") || return 1
-    local work
-    work=$(mktemp -d "$VELMORA6_CACHE/build.XXXXXX")
-    local started=$SECONDS
-    sdl2_log "building $what into $prefix (log: $work/build.log)"
-    # A proof belongs to the bytes it compared.
-    rm -rf "$prefix" "$prefix.proof"
-    if ! "$build" "$source" "$work/build" "$prefix" >"$work/build.log" 2>&1; then
-        tail -n 40 "$work/build.log" >&2
-        sdl2_log "building $what failed; the whole log is $work/build.log"
-        return 1
-    fi
-    touch "$prefix/.complete"
-    rm -rf "$work"
-    sdl2_log "built $what in $((SECONDS - started)) s"
-    echo "$prefix"
+    cached_build_prefix "$key" "SDL2 $version for $1" "$2" sdl2_source "$version"
 }
 
 # Builds the program with the cross preset PRESET (binary folder build/PRESET)
@@ -245,3 +150,14 @@ sdl2_build_dist() { # PRESET SDL2_PREFIX [INSTALL_OPTIONS...]
     rm -rf "build/$preset/dist"
     cmake --install "build/$preset" --prefix "build/$preset/dist" "$@" >/dev/null
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    case ${1:-}:$# in
+    version:1) sdl2_debian_version ;;
+    *)
+        echo "usage: $0 version" >&2
+        exit 2
+        ;;
+    esac
+fi

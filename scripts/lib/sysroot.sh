@@ -129,7 +129,7 @@ sysroot_make() { # SUITE ARCH RESOLVED OUTPUT PACKAGE...
     local debs
     debs=$(debian_apt_download "$suite" "$arch" "$@") || return 1
     (
-        work=$(mktemp -d "$DEBIAN_ROOTS/.make-$suite-$arch.XXXXXX") || exit 1
+        work=$(mktemp -d "$CACHE_ROOTS/.make-$suite-$arch.XXXXXX") || exit 1
         trap 'rm -rf "$work"' EXIT
         sysroot_unpack "$work/root" "$arch" <<<"$debs" || exit 1
         printf '%s\n' "$resolved" >"$work/root/.velmora6-sysroot-packages"
@@ -146,15 +146,15 @@ sysroot() { # SUITE ARCH DEST PACKAGE...
     local packages list
     packages=$(printf '%s\n' "$@" | LC_ALL=C sort -u | paste -sd' ' -)
     list=$(printf '%s' "$packages" | sha256sum | cut -c1-8)
-    mkdir -p "$DEBIAN_ROOTS"
+    mkdir -p "$CACHE_ROOTS"
 
     local tarball status=0
-    debian_apt_update "$suite" "$arch" 2>"$DEBIAN_ROOTS/.update-$suite-$arch.log" || status=$?
+    debian_apt_update "$suite" "$arch" 2>"$CACHE_ROOTS/.update-$suite-$arch.log" || status=$?
     if [ "$status" -eq "$DEBIAN_APT_UNREACHABLE" ]; then
-        tarball=$(debian_root_offline sysroot "sysroot-$suite-$arch-$list" "$suite $arch sysroot ($packages)") ||
+        tarball=$(cache_tarball_offline sysroot "sysroot-$suite-$arch-$list" "$suite $arch sysroot ($packages)") ||
             return 1
     elif [ "$status" -ne 0 ]; then
-        cat "$DEBIAN_ROOTS/.update-$suite-$arch.log" >&2
+        cat "$CACHE_ROOTS/.update-$suite-$arch.log" >&2
         sysroot_log "apt-get update for the $suite $arch sysroot failed"
         return 1
     else
@@ -162,10 +162,10 @@ sysroot() { # SUITE ARCH DEST PACKAGE...
         # shellcheck disable=SC2086 # the sorted list, one word a package
         resolved=$(debian_apt_resolve "$suite" "$arch" $packages) || return 1
         scripts=$(cd "$SYSROOT_LIB" && sha256sum cache.sh debian.sh debian-apt.sh sysroot.sh)
-        tarball=$(debian_root_cache_key "sysroot-$suite-$arch-$list" \
+        tarball=$(cache_tarball "sysroot-$suite-$arch-$list" \
             "$(printf '%s\n' "$suite" "$arch" "$packages" "$resolved" "$scripts")")
         # shellcheck disable=SC2086
-        debian_root_once "$tarball" sysroot_make "$suite" "$arch" "$resolved" "$tarball.part" $packages ||
+        cache_tarball_make "$tarball" sysroot_make "$suite" "$arch" "$resolved" "$tarball.part" $packages ||
             { sysroot_log "making the $suite $arch sysroot failed"; return 1; }
     fi
 

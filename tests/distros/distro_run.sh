@@ -61,20 +61,25 @@ esac
 # The package's own lines, and the names they ask for (the first of each
 # alternative): what the user's install brings.
 deb_package=$(dpkg-deb -f "$deb" Package)
-needs="Depends: $(dpkg-deb -f "$deb" Depends)"
-[ "$recommends" = no-recommends ] || needs+=$'\n'"Recommends: $(dpkg-deb -f "$deb" Recommends)"
-mapfile -t needed < <(printf '%s\n' "$needs" | sed 's/^[A-Za-z]*: *//' | tr ',' '\n' |
-    sed 's/|.*//; s/(.*)//; s/:any//; s/ //g' | grep -v '^$')
+fields=(Depends)
+[ "$recommends" = no-recommends ] || fields+=(Recommends)
+needs=
+needed=()
+for field in "${fields[@]}"; do
+    line=$(dpkg-deb -f "$deb" "$field")
+    needs+=${needs:+$'\n'}"$field: $line"
+    mapfile -t -O "${#needed[@]}" needed < <(debian_depends "$line" | cut -f1 | cut -d' ' -f1)
+done
 kind=$suite-$arch-$deb_package-$recommends
 if [ "$DEBIAN_ROOT_KEY" = offline ]; then
-    cached=$(debian_root_offline "$row" "$kind" "$suite $arch root with $deb_package's Depends") ||
+    cached=$(cache_tarball_offline "$row" "$kind" "$suite $arch root with $deb_package's Depends") ||
         skip "$row: no answer from the Debian mirror ($DEBIAN_APT_UNREACHED) and no $suite $arch root with $deb_package's Depends is cached"
 else
     resolve_recommends=0
     [ "$recommends" = no-recommends ] || resolve_recommends=1
     resolved=$(DEBIAN_APT_RECOMMENDS=$resolve_recommends debian_apt_resolve "$suite" "$arch" "${needed[@]}") ||
         fail "$row: apt cannot resolve $deb_package's Depends: ${needed[*]}"
-    cached=$(debian_root_cache_key "$kind" "$(printf '%s\n' "$DEBIAN_ROOT_KEY" "$needs" "$resolved" \
+    cached=$(cache_tarball "$kind" "$(printf '%s\n' "$DEBIAN_ROOT_KEY" "$needs" "$resolved" \
         "$(sha256sum "$0" | cut -c1-16)")")
 fi
 root=$scratch/root
@@ -91,13 +96,9 @@ installed() {
     # shellcheck disable=SC2016 # dpkg-query's fields
     in_root "$root" dpkg-query -W -f '${db:Status-Abbrev}\n' | grep -c '^ii'
 }
-# Roots of one suite share apt's archive cache, which one apt at a time may
-# hold: the installs of two tests of a suite take turns.
+# The installs of two tests of a suite take turns on apt's downloads.
 apt_in_root() { # COMMAND...
-    (
-        flock 9
-        in_root "$root" env DEBIAN_FRONTEND=noninteractive "$@"
-    ) 9>"$DEBIAN_ROOTS/.apt-lock-$suite-$arch"
+    debian_root_with_archives "$suite" "$arch" in_root "$root" env DEBIAN_FRONTEND=noninteractive "$@"
 }
 # Where a user would download it; apt's own user reads it there. The time is
 # the install's own: it starts once apt has the cache.
@@ -126,7 +127,7 @@ else
     user_install ", into a clean root (its Depends now cached for the next run)"
     apt_in_root apt-get purge -y "$deb_package" >"$scratch/purge.log" 2>&1 ||
         { cat "$scratch/purge.log" >&2; fail "$row: apt-get purge $deb_package failed"; }
-    debian_root_save "$cached" "$root" || fail "$row: cannot cache the root in $cached"
+    cache_tarball_save "$cached" "$root" || fail "$row: cannot cache the root in $cached"
     user_install ", again, into the root just cached"
 fi
 echo "$row: $(debian_root_sdl_version "$root")"

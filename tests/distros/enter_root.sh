@@ -15,7 +15,6 @@
 # and the test's signals reach it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/lib/deps.sh"
 source "$top/scripts/lib/debian-root.sh"
 root=${VELMORA6_DISTRO_ROOT:?"names no Debian root to enter"}
 

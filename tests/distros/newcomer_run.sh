@@ -45,7 +45,7 @@ git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null ||
 # The root is unpacked in memory, which a SIGKILL frees too; apt's downloads
 # go back to the rows' folder however the test ends.
 mount -t tmpfs -o mode=700 velmora6-newcomer "$scratch"
-kept=$DEBIAN_ROOTS/apt-$suite-$arch
+kept=$(debian_apt_root_archives "$suite" "$arch")
 archives=$scratch/archives
 mkdir -p "$kept" "$archives/partial"
 cp_debs() { # FROM TO
@@ -53,10 +53,7 @@ cp_debs() { # FROM TO
 }
 # The lock that the rows' installs take turns on.
 with_kept() { # COMMAND...
-    (
-        flock 9
-        "$@"
-    ) 9>"$DEBIAN_ROOTS/.apt-lock-$suite-$arch"
+    debian_root_with_archives "$suite" "$arch" "$@"
 }
 trap 'with_kept cp_debs "$archives" "$kept" || true; umount -l "$scratch"; cleanup' EXIT
 with_kept cp_debs "$kept" "$archives"

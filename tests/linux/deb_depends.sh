@@ -16,9 +16,9 @@ make_deb "$1" "$2"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "$(basename "$deb"): Depends: $depends"
-# One package name per comma-separated entry (alternatives split on '|'),
-# versions dropped.
-names=$(sed -E 's/[,|]/\n/g' <<<"$depends" | sed -E 's/\(.*\)//; s/^[[:space:]]+//; s/[[:space:]]+$//' | grep -v '^$' || true)
+# Every package name the field gives, each alternative's.
+source "$(dirname "$0")/../../scripts/lib/debian.sh"
+names=$(debian_depends "$depends" | cut -f1 | tr ' ' '\n') || fail "a Depends entry without a package name"
 grep -qx 'libsdl2-2\.0-0' <<<"$names" || fail "Depends does not name libsdl2-2.0-0"
 if dev=$(grep -E -- '-dev$' <<<"$names"); then
     fail "Depends names development packages: $dev"

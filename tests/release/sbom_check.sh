@@ -19,9 +19,7 @@ use_pinned_node || exit 1
 [ -d "$packages/node_modules/@cyclonedx/cyclonedx-library" ] ||
     fail "no CycloneDX validator in $packages/node_modules: run npm ci there"
 
-# With the machine's architecture: a package installed for two would print two versions.
-sdl2=$(dpkg-query -W -f='${Version}' "libsdl2-dev:$(dpkg --print-architecture)") ||
-    fail "libsdl2-dev is not installed"
+sdl2=$(bash "$(dirname "$0")/../../scripts/lib/sdl2.sh" version) || fail "no SDL2 version (the cause above)"
 source "$(dirname "$0")/../../scripts/lib/debian.sh"
 sdl2=$(debian_upstream_version "$sdl2")
 
@@ -62,7 +60,8 @@ for deb in "$dir"/*.deb; do
     # The program links SDL2 and the C library: no Depends field is a broken package.
     needs=$(deb_field "$deb" Depends)
     [ -n "$needs" ] || fail "$(basename "$deb") has no Depends field"
-    for name in $(tr ',' '\n' <<<"$needs" | sed -E 's/^ *([a-z0-9][a-z0-9+.-]*).*/\1/'); do
+    names=$(debian_depends "$needs" | cut -f1 | cut -d' ' -f1) || fail "$(basename "$deb"): a Depends entry without a name"
+    for name in $names; do
         version=$(DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name:$arch" 2>/dev/null ||
             DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name") ||
             fail "$(basename "$deb") depends on $name, which $admindir does not have"

@@ -56,7 +56,7 @@ grep -q SDL2_KEY_FILE "$source/scripts/lib/sdl2.sh" ||
 SDL2_KEY_FILE=$scratch/key VELMORA6_NO_INSTALL=1 bash "$source/scripts/build-$target.sh" >"$scratch/key.log" 2>&1 || true
 [ -s "$scratch/key" ] || { cat "$scratch/key.log" >&2; fail "scripts/build-$target.sh gave no SDL2 key"; }
 key=$(cat "$scratch/key")
-prefix=$VELMORA6_CACHE/$key
+prefix=$(cache_prefix "$key")
 proof=$prefix.proof
 [ -f "$prefix/.complete" ] || fail "$key is not in the cache ($VELMORA6_CACHE): release.make builds it"
 
@@ -96,14 +96,14 @@ cp "$here/sdl2_proof_build.sh" "$source/sdl2-proof-build.sh"
 version=${key#sdl2-}
 version=${version%-*-*}
 mkdir -p "$source/cache/src"
-cp -a "$VELMORA6_CACHE/src/libsdl2-$version" "$source/cache/src/"
+cp -a "$CACHE_SOURCES/libsdl2-$version" "$source/cache/src/"
 if [ "$target" = web ]; then
     source "$here/../../scripts/lib/node.sh"
     use_pinned_node || exit 1
     npm_cache=$(npm config get cache)
     mkdir -p "$source/npm-cache"
     [ ! -d "$npm_cache/_cacache" ] || cp -a "$npm_cache/_cacache" "$source/npm-cache/"
-    cp -a "$VELMORA6_CACHE/node" "$source/cache/"
+    cp -a "$CACHE_NODE" "$source/cache/"
 fi
 
 # reprotest varies all it knows, each for real:

@@ -63,7 +63,7 @@ deps() { # [VARIABLE=VALUE...] -- SHELL_CODE
 # A foreign root's emulation, which tests only check, on PATH.
 emulation() { # PATH
     env PATH="$1" bash -c "source '$root/scripts/lib/deps.sh' && source '$root/scripts/lib/debian-root.sh' &&
-        debian_root_check_emulation arm64"
+        binfmt_runs arm64"
 }
 
 @test "under the tests, install_missing fails naming the missing package" {

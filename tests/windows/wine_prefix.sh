@@ -13,9 +13,10 @@
 # `wineboot --init`. With a PROGRAM after `--` it then runs that
 # under Wine, in the same environment: the Windows builds of the unit and SDL
 # tests run so (CMake's cross-compiling emulator). One process at a time
-# makes the template or the copy; the others wait for it. Its own messages go
-# to standard error, so that a program's standard output is the program's
-# alone; it adds one there when the program fails.
+# makes the template or the copy; the others wait for it (cache_once,
+# scripts/lib/cache.sh). Its own messages go to standard error, so that a
+# program's standard output is the program's alone; it adds one there when
+# the program fails.
 set -euo pipefail
 usage="usage: $0 WINE WINESERVER TEMPLATES NAME=VALUE... [-- PROGRAM [ARGUMENT...]]"
 [ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
@@ -35,27 +36,27 @@ version=$("$wine" --version)
 template=$templates/wine-template-$(tr -c 'A-Za-z0-9.+\n-' _ <<<"$version")-$(
     { echo "$version"; env | LC_ALL=C sort | awk '/^WINE/ && !/^WINEPREFIX=/'; cat "$0"; } | sha256sum | cut -c1-12)
 mkdir -p "$templates" "$(dirname "$WINEPREFIX")" ${TMPDIR:+"$TMPDIR"}
+source "$(dirname "$0")/../../scripts/lib/cache.sh"
 
-# Each lock's descriptor is closed for every command under it: the server and
-# Wine's background processes would keep it, and the lock, as long as they run.
+make_template() { # TEMPLATE
+    WINEPREFIX=$1 "$wine" wineboot --init >&2
+    WINEPREFIX=$1 "$wineserver" --wait
+    echo "made the Wine prefix template $1" >&2
+}
+copy_template() { # PREFIX TEMPLATE
+    cache_once "$2" make_template "$2" || return 1
+    rm -rf "$1.new"
+    cp -a "$2" "$1.new"
+    mv "$1.new" "$1"
+    echo "copied $2 to $1" >&2
+}
+cache_once "$WINEPREFIX" copy_template "$WINEPREFIX" "$template"
+
+# One process at a time starts the prefix's server. The lock's descriptor is
+# closed for the commands under it: the server and Wine's background
+# processes would keep it, and the lock, as long as they run.
 exec {lock}>"$WINEPREFIX.lock"
 flock "$lock"
-if [ ! -f "$WINEPREFIX/.complete" ]; then
-    exec {template_lock}>"$template.lock"
-    flock "$template_lock"
-    if [ ! -f "$template/.complete" ]; then
-        rm -rf "$template"
-        WINEPREFIX=$template "$wine" wineboot --init >&2 {lock}>&- {template_lock}>&-
-        WINEPREFIX=$template "$wineserver" --wait {lock}>&- {template_lock}>&-
-        touch "$template/.complete"
-        echo "made the Wine prefix template $template" >&2
-    fi
-    rm -rf "$WINEPREFIX" "$WINEPREFIX.new"
-    cp -a "$template" "$WINEPREFIX.new"
-    mv "$WINEPREFIX.new" "$WINEPREFIX"
-    exec {template_lock}>&-
-    echo "copied $template to $WINEPREFIX" >&2
-fi
 # Wine's own background processes (services, devices, the desktop) start
 # with a new server's first program, keep that program's standard streams and
 # stay until the server quits, seconds after the last program: CTest would
