@@ -133,7 +133,9 @@ failing_build() { # SOURCE BUILD PREFIX
 # cache_once on a file: the roots' and sysroots' tarballs.
 @test "a tarball is its .part, renamed once the command succeeded, and made once" {
     local tarball=$BATS_TEST_TMPDIR/roots/kind-0123456789abcdef.tar
+    # shellcheck disable=SC2016 # the child's own arguments
     cache_once "$tarball" sh -c 'echo made >>"$0"; echo one >"$1"' "$BATS_TEST_TMPDIR/made" "$tarball.part"
+    # shellcheck disable=SC2016 # the child's own arguments
     cache_once "$tarball" sh -c 'echo made >>"$0"; echo two >"$1"' "$BATS_TEST_TMPDIR/made" "$tarball.part"
     [ "$(cat "$tarball")" = one ]
     [ ! -e "$tarball.part" ]
@@ -142,6 +144,7 @@ failing_build() { # SOURCE BUILD PREFIX
 
 @test "a failed tarball is not taken for done" {
     local tarball=$BATS_TEST_TMPDIR/roots/kind-0123456789abcdef.tar
+    # shellcheck disable=SC2016 # the child's own arguments
     run ! cache_once "$tarball" sh -c 'echo half >"$0"; exit 1' "$tarball.part"
     [ ! -e "$tarball" ]
     run ! cache_once "$tarball" false
@@ -161,6 +164,7 @@ failing_build() { # SOURCE BUILD PREFIX
     }
     cache_once "$outer" nested "$outer" "$inner"
     local status=0
+    # shellcheck disable=SC2016 # the child's own arguments
     timeout 10 bash -c 'source "$0"; cache_once "$1" false && cache_once "$2" false' \
         "$root/scripts/lib/cache.sh" "$outer" "$inner" || status=$?
     kill "$(cat "$BATS_TEST_TMPDIR/left")"
@@ -177,6 +181,7 @@ build_sdl2() { # SOURCE BUILD PREFIX
 }
 
 sdl2_setup() {
+    # shellcheck disable=SC2016 # expanded by the code that runs it
     printf '#!/bin/sh\necho "fake-cc $FAKE_VERSION"\n' >"$fake/fake-cc"
     chmod 755 "$fake/fake-cc"
     export PATH=$fake:$PATH FAKE_VERSION=1.0
@@ -206,6 +211,7 @@ sdl2_key_changes() { # CHANGE
 
 @test "a flag of the build function gives SDL2 a new key" {
     sdl2_setup
+    # shellcheck disable=SC2016 # expanded by the code that runs it
     sdl2_key_changes 'build_sdl2() { cmake -S "$1" -B "$2" -DSDL_VIDEO=OFF "${SDL2_LEAN_OPTIONS[@]}"; }'
 }
 
@@ -313,15 +319,18 @@ wine_changes() { # CHANGE
 
 @test "the caller's WINEARCH makes a template of its own" {
     wine_setup
+    # shellcheck disable=SC2016 # expanded by the code that runs it
     wine_changes 'WINEARCH=win64 template "${tests_environment[@]}"'
 }
 
 @test "another Wine makes a template of its own" {
     wine_setup
+    # shellcheck disable=SC2016 # expanded by the code that runs it
     wine_changes 'FAKE_VERSION=1.1 template "${tests_environment[@]}"'
 }
 
 @test "a change of the script makes a template of its own" {
     wine_setup
+    # shellcheck disable=SC2016 # expanded by the code that runs it
     wine_changes 'template "$changed/tests/windows/wine_prefix.sh" "${tests_environment[@]}"'
 }

@@ -123,9 +123,9 @@ Description: a package the pool has not
     # port or not, and on one address a refused security mirror fails the
     # other too.
     closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.2", 0)); print(s.getsockname()[1])')
-    local row what main security keyring i=0
+    local row main security keyring i=0
     for row in "${updates[@]}"; do
-        IFS='|' read -r what main security keyring _ <<<"$row"
+        IFS='|' read -r _ main security keyring _ <<<"$row"
         call "update-$i" "update-$i" "$main" "$security" "$keyring" debian_apt_update bookworm amd64
         i=$((i + 1))
     done
