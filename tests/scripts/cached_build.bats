@@ -56,7 +56,11 @@ quick_build() { # SOURCE BUILD PREFIX
 # namespace it hides a lock whose taker, flock, has exited.)
 contended_build() { # SOURCE BUILD PREFIX
     local waited=no stat comm state parent
-    for _ in $(seq $((150 * ${VELMORA6_TIMEOUT_SCALE:-1}))); do
+    local polls
+    # common.sh in a shell of its own: sourced here, it would replace bats's skip.
+    # shellcheck disable=SC2016 # the child's own arguments
+    polls=$(bash -c 'source "$0" && scaled 150' "$BATS_TEST_DIRNAME/../support/common.sh")
+    for _ in $(seq "$polls"); do
         for stat in /proc/[0-9]*/stat; do
             read -r _ comm state parent _ <"$stat" 2>/dev/null || continue
             if [ "$comm" = "(flock)" ] && [ "$state" = S ] && descends "$parent" "$$"; then
