@@ -11,7 +11,7 @@
 // counter per_px, CPU seconds per pixel written (shown as ns);
 // scripts/bench.sh turns the medians into ratios.
 
-#include "LineOracle.h"
+#include "figure/LineOracle.h"
 #include "graphics/CScreen.h"
 
 #include <SDL.h>

@@ -9,7 +9,7 @@
 // beyond this is its own. scripts/measure-pace.sh times both alike.
 //
 // Plain SDL, unchecked: a failure shows as a page that never presents.
-#include "FigureFacts.h"
+#include "figure/FigureFacts.h"
 
 #include <SDL.h>
 

@@ -25,7 +25,7 @@ if [[ -z ${VELMORA6_CAPTURE_XVFB-} ]]; then
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-golden="$root/tests/support/figure.bmp"
+golden="$root/tests/support/figure/figure.bmp"
 docs=""
 if [[ ${1-} == --docs ]]; then
     docs="$root/docs"

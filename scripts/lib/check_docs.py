@@ -10,7 +10,7 @@ tree at ROOT:
     hyphens, a repeated heading suffixed -1, -2, ...);
   - in code (fenced blocks and inline spans):
       - every repository path exists: a token whose first part is one of
-        ROOT's top-level entries followed by / (tests/support/figure.bmp,
+        ROOT's top-level entries followed by / (tests/support/figure/figure.bmp,
         .ci/run). An entry that .gitignore names (build/) holds build
         output, so its paths are not checked. {a,b} is expanded; a glob
         (tests/**/CMakeLists.txt) or a <placeholder>, read as *, must match

@@ -3,7 +3,7 @@
 
 #include "app/CInput.h"
 
-#include "FakeSDL.h"
+#include "sdl/FakeSDL.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "app/Run.h"
 
-#include "FakeSDL.h"
-#include "FigureFacts.h"
-#include "Isolated.h"
-#include "LineOracle.h"
 #include "app/SweptEllipse.h"
+#include "figure/FigureFacts.h"
+#include "figure/LineOracle.h"
+#include "sdl/FakeSDL.h"
+#include "gtest/Isolated.h"
 
 #include <gtest/gtest.h>
 

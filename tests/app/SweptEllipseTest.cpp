@@ -3,11 +3,11 @@
 
 #include "app/SweptEllipse.h"
 
-#include "FakeSDL.h"
-#include "FigureFacts.h"
-#include "LineOracle.h"
-#include "TestScreen.h"
 #include "app/CInput.h"
+#include "figure/FigureFacts.h"
+#include "figure/LineOracle.h"
+#include "sdl/FakeSDL.h"
+#include "sdl/TestScreen.h"
 
 #include <gtest/gtest.h>
 

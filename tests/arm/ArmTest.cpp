@@ -7,13 +7,13 @@
 // with a window manager's close, and the failure line. Emulation is several
 // times slower than the machine itself; CTest hands these tests a timeout
 // scale that says so (tests/arm/CMakeLists.txt).
-#include "ChildProcess.h"
-#include "HeadlessRun.h"
-#include "PictureAssertions.h"
-#include "ProgramRun.h"
-#include "ProgramWindow.h"
-#include "TempDir.h"
-#include "Timeout.h"
+#include "display/ProgramWindow.h"
+#include "figure/PictureAssertions.h"
+#include "process/ChildProcess.h"
+#include "process/HeadlessRun.h"
+#include "process/ProgramRun.h"
+#include "process/TempDir.h"
+#include "process/Timeout.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 # the tables below. A build for a later architecture, or one that uses NEON
 # where MFPU has none, fails here, naming the file and the attribute.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 3 ] || fail "usage: $0 DEB MARCH MFPU"
 deb=$1 march=$2 mfpu=$3
 need_tool readelf binutils

@@ -9,11 +9,11 @@
 // machine's, outside the root), and with a video driver that does not exist. Every run goes through
 // enter_root.sh, which becomes the program inside the root, so the run's
 // process is the program's and signals reach it.
-#include "HeadlessRun.h"
-#include "PictureAssertions.h"
-#include "ProcessInfo.h"
-#include "ProgramRun.h"
-#include "ProgramWindow.h"
+#include "display/ProgramWindow.h"
+#include "figure/PictureAssertions.h"
+#include "process/HeadlessRun.h"
+#include "process/ProcessInfo.h"
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

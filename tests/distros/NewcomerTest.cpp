@@ -8,9 +8,9 @@
 // installs what it needs, builds the program and opens its window, here on
 // this machine's Xvfb, where the finished figure must show; closed as a user
 // closes it, the program ends with 0.
-#include "PictureAssertions.h"
-#include "ProgramRun.h"
-#include "ProgramWindow.h"
+#include "display/ProgramWindow.h"
+#include "figure/PictureAssertions.h"
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

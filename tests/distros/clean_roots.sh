@@ -14,7 +14,7 @@ set -euo pipefail
 [ $# -ge 2 ] || { echo "FAIL: usage: $0 SUITE ARCH [PACKAGE...]"; exit 1; }
 suite=$1 arch=$2
 shift 2
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/scripts/lib/deps.sh"
 source "$top/scripts/lib/debian-root.sh"

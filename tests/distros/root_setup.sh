@@ -17,7 +17,7 @@
 # (the tests' common.sh, and deps.sh, debian-root.sh and pid-namespace.sh of
 # the source tree, top).
 top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 source "$top/scripts/lib/deps.sh"
 source "$top/scripts/lib/debian-root.sh"
 source "$top/scripts/lib/pid-namespace.sh"

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 // SPDX-License-Identifier: MIT
 
-#include "FakeSDL.h"
-#include "Isolated.h"
-#include "TestScreen.h"
+#include "sdl/FakeSDL.h"
+#include "sdl/TestScreen.h"
+#include "gtest/Isolated.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 // SPDX-License-Identifier: MIT
 
-#include "LineOracle.h"
-#include "NamedCase.h"
-#include "TestScreen.h"
+#include "figure/LineOracle.h"
+#include "sdl/TestScreen.h"
+#include "gtest/NamedCase.h"
 
 #include <gtest/gtest.h>
 

@@ -17,10 +17,10 @@
 // 1 when PID ended first or no new frame came for kFrameStall (kStartupTimeout
 // for the first).
 #define SDL_MAIN_HANDLED
-#include "FigureFacts.h"
-#include "FrameChecks.h"
-#include "FrameFiles.h"
-#include "Image.h"
+#include "figure/FigureFacts.h"
+#include "figure/FrameChecks.h"
+#include "figure/FrameFiles.h"
+#include "figure/Image.h"
 
 #include <chrono>
 #include <cstdio>

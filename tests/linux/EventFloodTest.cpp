@@ -4,12 +4,12 @@
 // Ten thousand pointer motions queued at once in the hold phase: the program
 // takes one event per pass, so it reaches the close request behind them only
 // after 10,000 passes, and its memory must not grow while it drains them.
-#include "PictureAssertions.h"
-#include "ProcessInfo.h"
-#include "ProgramRun.h"
-#include "ProgramWindow.h"
-#include "XClient.h"
-#include "XvfbServer.h"
+#include "display/ProgramWindow.h"
+#include "display/XClient.h"
+#include "display/XvfbServer.h"
+#include "figure/PictureAssertions.h"
+#include "process/ProcessInfo.h"
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

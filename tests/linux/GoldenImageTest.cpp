@@ -4,8 +4,8 @@
 // The golden image the other tests compare with is itself checked, so that a
 // bad capture cannot pass for the figure: here as the tests read it, and
 // pixel for pixel against the figure worked out apart from the program by
-// figure.golden (tests/support/figure_whites.py --golden).
-#include "ProgramRun.h"
+// figure.golden (tests/support/figure/figure_whites.py --golden).
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

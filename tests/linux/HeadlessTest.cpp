@@ -3,9 +3,9 @@
 
 // The program with no display: SDL's dummy driver saves every presented
 // frame, so the whole run can be read back frame by frame.
-#include "HeadlessRun.h"
-#include "PictureAssertions.h"
-#include "ProgramRun.h"
+#include "figure/PictureAssertions.h"
+#include "process/HeadlessRun.h"
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

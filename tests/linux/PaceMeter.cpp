@@ -12,11 +12,11 @@
 //
 // The times come from capturing the window as fast as the server answers, so
 // each is late by up to one capture (a few tens of milliseconds).
-#include "ProgramRun.h"
-#include "ProgramWindow.h"
 #include "Wine.h"
-#include "XClient.h"
-#include "XvfbServer.h"
+#include "display/ProgramWindow.h"
+#include "display/XClient.h"
+#include "display/XvfbServer.h"
+#include "process/ProgramRun.h"
 
 #include <SDL.h>
 

@@ -3,8 +3,8 @@
 
 // The hold phase left running for minutes, headless: a pass that kept a
 // little memory each time would show here long before a user noticed.
-#include "ProcessInfo.h"
-#include "ProgramRun.h"
+#include "process/ProcessInfo.h"
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 // SDL failing to start: the program says where and why in one line on
 // standard output and exits with 1.
-#include "NamedCase.h"
-#include "ProgramRun.h"
+#include "process/ProgramRun.h"
+#include "gtest/NamedCase.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // The whole program under Valgrind's Memcheck, headless: every read, write
 // and free of the animation, the hold phase and the release checked, and
 // every block still allocated at the end traced back to who allocated it.
-#include "MemcheckReport.h"
-#include "ProgramRun.h"
+#include "process/MemcheckReport.h"
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 // The program in a real window on a private X server, looked at and closed
 // from outside the way a user and a window manager would.
-#include "PictureAssertions.h"
-#include "ProgramRun.h"
-#include "ProgramWindow.h"
-#include "XClient.h"
-#include "XvfbServer.h"
+#include "display/ProgramWindow.h"
+#include "display/XClient.h"
+#include "display/XvfbServer.h"
+#include "figure/PictureAssertions.h"
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

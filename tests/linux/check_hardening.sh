@@ -21,7 +21,7 @@
 # beyond GNU ld. The stack protector is asked of velmora6.exe alone: SDL2.dll
 # is SDL's code, built with SDL's flags.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -ge 1 ] || fail "usage: $0 FILE..."
 need_tool readelf binutils
 # Debian's objdump reads PE too, whatever it was built for.

@@ -10,7 +10,7 @@
 # namespace of its own), CPack would make the package with Depends missing
 # every linked library: it must make none, and say why.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 CPACK CPACK_CONFIG"
 make_deb "$1" "$2"
 

@@ -11,7 +11,7 @@
 # launches), which must find no error or warning (its lesser notes are
 # shown); desktop-file-validate on the entry, which must say nothing. The package, its changelog and its metadata must all say VERSION.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 3 ] || fail "usage: $0 CPACK CPACK_CONFIG VERSION, or $0 --deb DEB VERSION"
 version=$3
 need_tool lintian lintian

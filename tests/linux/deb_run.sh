@@ -7,7 +7,7 @@
 # program from there headless, as run_headless (headless_run.sh) tells: it
 # must draw the finished figure and end cleanly on SIGTERM.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 source "$(dirname "$0")/headless_run.sh"
 [ $# -eq 2 ] || fail "usage: $0 DEB CHECK_FIGURE"
 need_tool dpkg-deb dpkg

@@ -10,7 +10,7 @@
 # bitmap size; and the manual page, the AppStream metadata, and the copyright
 # file and changelog in the doc folder.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 CMAKE BUILD_DIR"
 need_tool file file
 

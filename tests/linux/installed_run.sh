@@ -7,7 +7,7 @@
 # run_headless (headless_run.sh) tells: it must draw the finished figure and
 # end cleanly on SIGTERM.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 source "$(dirname "$0")/headless_run.sh"
 [ $# -eq 3 ] || fail "usage: $0 CMAKE BUILD_DIR CHECK_FIGURE"
 

@@ -8,7 +8,7 @@
 # the program; asking for the tests then must fail with CMake's word on what
 # is missing.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 CMAKE SOURCE_DIR"
 cmake=$1 source=$2
 without=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON

@@ -5,9 +5,9 @@
 
 #include "platform/CSDL.h"
 
-#include "DummyVideo.h"
-#include "Isolated.h"
 #include "graphics/CScreen.h"
+#include "sdl/DummyVideo.h"
+#include "gtest/Isolated.h"
 
 #include <gtest/gtest.h>
 

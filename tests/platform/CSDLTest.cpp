@@ -3,8 +3,8 @@
 
 #include "platform/CSDL.h"
 
-#include "FakeSDL.h"
-#include "Isolated.h"
+#include "sdl/FakeSDL.h"
+#include "gtest/Isolated.h"
 
 #include <gtest/gtest.h>
 

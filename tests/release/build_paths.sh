@@ -10,7 +10,7 @@
 # depend on where it was built; compilers leave them in debug information
 # and in assertions' file names.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 need_tool strings binutils
 [ $# -eq 1 ] || fail "usage: $0 RELEASE_DIR"
 [ -d "$1" ] || fail "$1: no such folder (bash scripts/release.sh makes it)"

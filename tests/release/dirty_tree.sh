@@ -9,7 +9,7 @@
 # The repository is a small one of its own: this tree's release.sh and the
 # scripts beside it that it sources, and one more file, committed, then changed.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 0 ] || fail "usage: $0"
 need_tool git git
 source_tree=$(dirname "$0")/../..

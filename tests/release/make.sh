@@ -12,7 +12,7 @@
 # parts of release.sh --only to make: a folder holding those of the same tree,
 # or the whole release, serves as it is.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 SOURCE_DIR"
 cd "$1"
 stash=$(git stash create)

@@ -12,7 +12,7 @@
 # commit, under one folder named like itself; each zip unpacks to one folder
 # named like itself.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 RELEASE_DIR VERSION"
 dir=$1 version=$2
 need_tool sha256sum coreutils

@@ -13,7 +13,7 @@
 # the clone comes from the repository that holds it, the one this script
 # lives in. The SDL2 builds come from the same cache (VELMORA6_CACHE).
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 1 ] || fail "usage: $0 RELEASE_DIR"
 first=$(cd "$1" && pwd)
 need_tool git git

@@ -11,7 +11,7 @@
 # architecture: its dependencies' versions are read from ROOTS/ARCH, the
 # sysroots scripts/build-arm.sh makes (scripts/lib/sysroot.sh).
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR [ROOTS]"
 dir=$1 packages=$2 roots=${3:-}
 source "$(dirname "$0")/../../scripts/lib/node.sh"

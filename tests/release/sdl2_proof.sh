@@ -32,7 +32,7 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib/pid-namespace.sh"
 in_pid_namespace --ids "$0" "$@"
-source "$here/../support/common.sh"
+source "$here/../support/shell/common.sh"
 source "$here/../../scripts/lib/deps.sh"
 source "$here/../../scripts/lib/cache.sh"
 target=$1

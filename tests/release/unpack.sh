@@ -7,7 +7,7 @@
 # each zip (the Windows program, the page) into the folder it holds, and each
 # ARM Debian package into DEST/velmora6_VERSION_ARCH/.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 RELEASE_DIR DEST"
 files=$1 dest=$2
 need_tool unzip unzip

@@ -59,7 +59,7 @@ contended_build() { # SOURCE BUILD PREFIX
     local polls
     # common.sh in a shell of its own: sourced here, it would replace bats's skip.
     # shellcheck disable=SC2016 # the child's own arguments
-    polls=$(bash -c 'source "$0" && scaled 150' "$BATS_TEST_DIRNAME/../support/common.sh")
+    polls=$(bash -c 'source "$0" && scaled 150' "$BATS_TEST_DIRNAME/../support/shell/common.sh")
     for _ in $(seq "$polls"); do
         for stat in /proc/[0-9]*/stat; do
             read -r _ comm state parent _ <"$stat" 2>/dev/null || continue

@@ -18,7 +18,7 @@ bats_require_minimum_version 1.5.0
 source "$BATS_TEST_DIRNAME/../../scripts/lib/debian-apt.sh"
 # common.sh in a shell of its own: sourced here, it would replace bats's skip.
 # shellcheck disable=SC2016 # the child's own arguments
-limit=$(bash -c 'source "$0" && scaled 30' "$BATS_TEST_DIRNAME/../support/common.sh")
+limit=$(bash -c 'source "$0" && scaled 30' "$BATS_TEST_DIRNAME/../support/shell/common.sh")
 
 # A suite of the stand-in mirror under MIRROR: a Packages index with
 # PACKAGES, and an InRelease signed with the stand-in's key.

@@ -3,12 +3,12 @@
 # SPDX-License-Identifier: MIT
 
 # common.sh's scaled, the shell tests' reader of VELMORA6_TIMEOUT_SCALE: the
-# same bounds as every reader's, from tests/support/timeout-scale.txt.
+# same bounds as every reader's, from tests/support/process/timeout-scale.txt.
 
 setup() {
     support=$BATS_TEST_DIRNAME/../support
-    # shellcheck source=../support/timeout-scale.txt
-    source "$support/timeout-scale.txt"
+    # shellcheck source=../support/process/timeout-scale.txt
+    source "$support/process/timeout-scale.txt"
 }
 
 # scaled 10 in a test's shell, VELMORA6_TIMEOUT_SCALE as given ("unset": not
@@ -18,7 +18,7 @@ scaled_10() { # SCALE
     [ "$1" != unset ] || scale=(env -u VELMORA6_TIMEOUT_SCALE)
     # shellcheck disable=SC2016 # the child's own arguments
     run "${scale[@]}" bash -c 'set -euo pipefail; source "$0"; bound=$(scaled 10) || exit 1; echo "$bound"' \
-        "$support/common.sh"
+        "$support/shell/common.sh"
 }
 
 @test "scaled multiplies by the scale, 1 when unset or empty, up to the top bound" {

@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 # Whether a skip is allowed is read from CI when the test runs, whatever the
-# tree was configured with: tests/support/common.sh's skip exits 77 with its
-# cause, and under CI fails with it; tests/support/tree_tests.sh fails
+# tree was configured with: tests/support/shell/common.sh's skip exits 77 with its
+# cause, and under CI fails with it; tests/support/shell/tree_tests.sh fails
 # another tree's ctest that reports a skip under CI, and otherwise exits with
 # that ctest's status.
 
@@ -27,7 +27,7 @@ skip_ends() { # STATUS CI...
     shift
     for ci in "$@"; do
         # shellcheck disable=SC2016 # the child's own arguments
-        with_ci "$ci" bash -c 'source "$0"; skip "$1"' "$support/common.sh" "$cause"
+        with_ci "$ci" bash -c 'source "$0"; skip "$1"' "$support/shell/common.sh" "$cause"
         [ "$status" -eq "$expected" ] || { echo "CI=$ci: status $status: $output"; return 1; }
         [ "$(grep -c "$cause" <<<"$output")" -eq 1 ] || { echo "CI=$ci: the cause not on one line: $output"; return 1; }
     done
@@ -52,7 +52,7 @@ tree_tests() { # CI skipped|passed|failed STATUS
     failed) printed='67% tests passed, 1 tests failed out of 3\n' ;;
     esac
     # shellcheck disable=SC2016 # the stand-in's own arguments
-    with_ci "$1" bash "$support/tree_tests.sh" bash -c 'printf "%b" "$1"; exit "$2"' ctest "$printed" "$3"
+    with_ci "$1" bash "$support/shell/tree_tests.sh" bash -c 'printf "%b" "$1"; exit "$2"' ctest "$printed" "$3"
 }
 
 # CI | ITS OUTPUT | ITS STATUS | STATUS

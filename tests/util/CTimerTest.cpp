@@ -3,7 +3,7 @@
 
 #include "util/CTimer.h"
 
-#include "FakeSDL.h"
+#include "sdl/FakeSDL.h"
 
 #include <gtest/gtest.h>
 

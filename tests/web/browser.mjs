@@ -33,24 +33,26 @@ const here = new URL(".", import.meta.url).pathname;
 // browser's own processes with the browser.
 for (const signal of ["SIGTERM", "SIGINT"])
   process.on(signal, () => process.exit(128 + constants.signals[signal]));
-const GOLDEN_BMP = `${here}../support/figure.bmp`;
+const GOLDEN_BMP = `${here}../support/figure/figure.bmp`;
 // browser.sh runs the program that VELMORA6_BROWSER_PROGRAM names.
 const BROWSER = `${here}browser.sh`;
 
-// The scale's bounds, tests/support/timeout-scale.txt's, as every reader
+// The scale's bounds, tests/support/process/timeout-scale.txt's, as every reader
 // takes them.
-const BOUNDS = readFileSync(`${here}../support/timeout-scale.txt`, "utf8");
+const BOUNDS = readFileSync(`${here}../support/process/timeout-scale.txt`, "utf8");
 const [SCALE_MIN, SCALE_MAX] = ["min", "max"].map((bound) => {
   const line = BOUNDS.match(new RegExp(`^timeout_scale_${bound}=([0-9]+)$`, "m"));
   if (!line)
-    throw new Error(`tests/support/timeout-scale.txt has no line timeout_scale_${bound}=NUMBER`);
+    throw new Error(
+      `tests/support/process/timeout-scale.txt has no line timeout_scale_${bound}=NUMBER`,
+    );
   return Number(line[1]);
 });
 const SCALE_TEXT = process.env.VELMORA6_TIMEOUT_SCALE || "1";
 const TIMEOUT_SCALE = /^[1-9][0-9]*$/.test(SCALE_TEXT) ? Number(SCALE_TEXT) : 0;
 if (TIMEOUT_SCALE < SCALE_MIN || TIMEOUT_SCALE > SCALE_MAX)
   throw new Error(
-    `VELMORA6_TIMEOUT_SCALE is "${SCALE_TEXT}", not a whole number from ${SCALE_MIN} to ${SCALE_MAX} (tests/support/timeout-scale.txt)`,
+    `VELMORA6_TIMEOUT_SCALE is "${SCALE_TEXT}", not a whole number from ${SCALE_MIN} to ${SCALE_MAX} (tests/support/process/timeout-scale.txt)`,
   );
 // A bound of `ms` on an unloaded machine, multiplied by the whole number in
 // VELMORA6_TIMEOUT_SCALE, which CTest sets on every test from the build's
@@ -103,7 +105,7 @@ function browserEnvironment(program, more = {}) {
 
 // The figure's numbers, as every test of the program knows them: the
 // constants of FigureFacts.h.
-const FACTS = await readFile(`${here}../support/FigureFacts.h`, "utf8");
+const FACTS = await readFile(`${here}../support/figure/FigureFacts.h`, "utf8");
 function fact(name) {
   const found = FACTS.match(new RegExp(`constexpr int ${name} = (\\d+);`));
   if (!found) throw new Error(`no ${name} in FigureFacts.h`);
@@ -523,7 +525,12 @@ const WEBKIT = {
             // GTK sizes the window in its own time: asked again until it is.
             let shown;
             const sized = async () => {
-              const rect = { x: 0, y: 0, width: width + extraWidth, height: height + extraHeight };
+              const rect = {
+                x: 0,
+                y: 0,
+                width: width + extraWidth,
+                height: height + extraHeight,
+              };
               await session.manage().window().setRect(rect);
               shown = await evaluate(() => [innerWidth, innerHeight]);
               return shown[0] === width && shown[1] === height;
@@ -580,7 +587,10 @@ export function launch(options) {
 // A desktop window that holds the canvas at one device pixel per canvas
 // pixel. The page centres the canvas: with an even margin around it, its box
 // lies on whole pixels and its screenshot is 640 x 480.
-export const DESKTOP = { viewport: { width: 800, height: 600 }, deviceScaleFactor: 1 };
+export const DESKTOP = {
+  viewport: { width: 800, height: 600 },
+  deviceScaleFactor: 1,
+};
 
 // In every page opened here, window.velmora6Presents lists the times
 // (performance.now()) of the page's draw calls into WebGL: SDL draws one quad
@@ -754,7 +764,11 @@ function classify(png) {
 export async function capture(page) {
   const asked = performance.now();
   const png = await page.screenshotOf("#canvas");
-  return { asked, delivered: performance.now(), ...classify(PNG.sync.read(png)) };
+  return {
+    asked,
+    delivered: performance.now(),
+    ...classify(PNG.sync.read(png)),
+  };
 }
 
 // The canvas's own pixels at its next present, whatever size it is shown at,
@@ -772,7 +786,14 @@ export async function readBack(page) {
       ++blacks;
     }
   }
-  return { width, height, white, whites, blacks, others: width * height - whites - blacks };
+  return {
+    width,
+    height,
+    white,
+    whites,
+    blacks,
+    others: width * height - whites - blacks,
+  };
 }
 
 // The whole viewport as shown, in device pixels, decoded: { width, height, data }.

@@ -3,7 +3,7 @@
 
 #include "Wine.h"
 
-#include "ProgramRun.h"
+#include "process/ProgramRun.h"
 
 namespace e2e {
 

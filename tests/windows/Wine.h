@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "ChildProcess.h"
-#include "Environment.h"
+#include "process/ChildProcess.h"
+#include "process/Environment.h"
 
 #include <string>
 #include <vector>

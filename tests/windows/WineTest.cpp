@@ -4,9 +4,9 @@
 // The Windows program under Wine, in a real X window on a private Xvfb: the
 // same window, figure, close and failure line as the Linux program.
 #include "Wine.h"
-#include "PictureAssertions.h"
-#include "ProgramRun.h"
-#include "ProgramWindow.h"
+#include "display/ProgramWindow.h"
+#include "figure/PictureAssertions.h"
+#include "process/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 # no-execute data) and the stack protector linked in, needing no DLL but
 # SDL2.dll and Windows' own.
 set -euo pipefail
-source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 2 ] || fail "usage: $0 DIST_DIR ZIP"
 dist=$1 zip=$2
 need_tool x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64
