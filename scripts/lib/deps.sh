@@ -8,7 +8,7 @@
 #
 # Tests install nothing: the test command installs TEST_PACKAGES before any
 # test runs, and with VELMORA6_NO_INSTALL set (CTest sets it for every script
-# test, see tests/CMakeLists.txt) install_missing fails naming what is
+# test, see cmake/TestRegistration.cmake) install_missing fails naming what is
 # missing, as require_packages always does.
 
 source "$(dirname "${BASH_SOURCE[0]}")/debian.sh"
