@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "NonCopyable.h"
 #include "figure/Image.h"
 
 #include <optional>
@@ -12,7 +13,7 @@ struct _XDisplay;
 
 // A connection to an X server that looks at and pokes at other clients'
 // windows the way a window manager or a user's pointer would.
-class XClient {
+class XClient : private NonCopyable {
 public:
     using WindowId = unsigned long; // Xlib's Window
 
@@ -32,9 +33,6 @@ public:
     // Throws std::runtime_error when the server cannot be reached.
     explicit XClient(const std::string& display);
     ~XClient();
-
-    XClient(const XClient&) = delete;
-    XClient& operator=(const XClient&) = delete;
 
     // A viewable top-level window whose WM_NAME or _NET_WM_NAME is `title`;
     // 0 when there is none.

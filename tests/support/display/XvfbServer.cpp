@@ -24,7 +24,7 @@ const auto kStopTimeout = e2e::Scaled(10s);
 // Where the server finds the pipe it announces its display number on.
 constexpr int kDisplayFd = 3;
 
-class Pipe {
+class Pipe : private NonCopyable {
 public:
     Pipe()
     {
@@ -36,8 +36,6 @@ public:
         CloseWriteEnd();
         close(fds[0]);
     }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
 
     int ReadEnd() const { return fds[0]; }
     int WriteEnd() const { return fds[1]; }

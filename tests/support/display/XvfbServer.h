@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "NonCopyable.h"
 #include "process/ChildProcess.h"
 #include "process/TempDir.h"
 
@@ -12,15 +13,12 @@
 
 // A private X server on a display number no other server holds, with one
 // 1024x768 screen of 24-bit colour, stopped when the object goes.
-class XvfbServer {
+class XvfbServer : private NonCopyable {
 public:
     // Throws std::runtime_error, with the server's own messages, when it
     // does not come up.
     XvfbServer();
     ~XvfbServer();
-
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
 
     // ":N", for DISPLAY.
     const std::string& Display() const { return display; }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "NonCopyable.h"
 #include "process/Environment.h"
 
 #include <chrono>
@@ -28,7 +29,7 @@ std::string Describe(const ExitStatus& status);
 // what the child starts in turn goes with it when it is given a group of its
 // own, and what leaves that group too (a daemon) when a cleanup command is
 // given that ends it.
-class ChildProcess {
+class ChildProcess : private NonCopyable {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -57,9 +58,6 @@ public:
     // A child still running is killed, its group too, so a failed test
     // leaves none behind.
     ~ChildProcess();
-
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Waits until the child ends or the timeout passes; true if it ended.
     bool Wait(Clock::duration timeout);

@@ -3,17 +3,16 @@
 
 #pragma once
 
+#include "NonCopyable.h"
+
 #include <string>
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
-class TempDir {
+class TempDir : private NonCopyable {
 public:
     TempDir();
     ~TempDir();
-
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
 
     const std::string& Path() const { return path; }
     std::string Path(const std::string& name) const { return path + "/" + name; }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "NonCopyable.h"
 #include "graphics/CScreen.h"
 
 #include <cstdint>
@@ -12,13 +13,10 @@
 
 // A CScreen with a buffer of any size, made on the SDL stand-in and closed on
 // destruction. Tests see its pixels as plain 32-bit words.
-class TestScreen {
+class TestScreen : private NonCopyable {
 public:
     TestScreen(int width, int height);
     ~TestScreen();
-    TestScreen(const TestScreen&) = delete;
-    TestScreen& operator=(const TestScreen&) = delete;
-
     CScreen& operator*() { return screen; }
     CScreen* operator->() { return &screen; }
 
