@@ -47,6 +47,9 @@ mmdebstrap --quiet --mode=unshare --variant=debootstrap --format=tar bookworm "$
 # removed. Prints the install's seconds.
 cat >"$scratch/new-system.sh" <<'EOF'
 set -euo pipefail
+# The caller's TMPDIR is no folder of the new system, whose packages' scripts
+# would fail to make their temporary files there.
+unset TMPDIR
 new=$1
 shift
 trap 'rm -rf --one-file-system "$new"' EXIT
