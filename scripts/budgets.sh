@@ -15,6 +15,9 @@
 #           installed too, untimed, as the test command would)
 #   cold    the test command on empty caches, its packages installed
 #   warm    the same command again
+#   cold and warm again on two cores (taskset, the first two this process
+#           may run on), in a fresh clone of their own with caches of their
+#           own, empty at the start: what a small runner or laptop pays
 #   quick   the quick loop, `bash scripts/test.sh --quick`, in the built tree
 #   sysroot an ARM build sysroot made into an empty cache
 #   arm64   the clean arm64 root's row of the distros label, warm
@@ -44,6 +47,9 @@ mmdebstrap --quiet --mode=unshare --variant=debootstrap --format=tar bookworm "$
 # removed. Prints the install's seconds.
 cat >"$scratch/new-system.sh" <<'EOF'
 set -euo pipefail
+# The caller's TMPDIR is no folder of the new system, whose packages' scripts
+# would fail to make their temporary files there.
+unset TMPDIR
 new=$1
 shift
 trap 'rm -rf --one-file-system "$new"' EXIT
@@ -66,28 +72,40 @@ mapfile -t all_packages < <(test_packages | LC_ALL=C sort -u)
 packages=$(unshare --map-root-user --map-users="$uids" --map-groups="$gids" --mount --pid --fork --kill-child \
     --mount-proc -- bash "$scratch/new-system.sh" "$new" "${all_packages[@]}") ||
     { tail -n 40 "$scratch/packages.log" >&2; echo "budgets: the packages did not install on a new system" >&2; exit 1; }
-git clone --quiet . "$scratch/tree"
-export VELMORA6_CACHE=$scratch/cache npm_config_cache=$scratch/npm EM_CACHE=$scratch/emscripten
-# Emscripten's cache as its package ships it (prebuilt system libraries),
-# without what builds have added since, as on a new machine.
-shipped=/usr/share/emscripten/cache
-mkdir -p "$EM_CACHE"
-dpkg -L emscripten | sed -n "s#^$shipped/##p" | while read -r file; do
-    if [ -d "$shipped/$file" ]; then mkdir -p "$EM_CACHE/$file"; else cp -p "$shipped/$file" "$EM_CACHE/$file"; fi
-done
-
-# This machine's CPU time so far, all and idle, in clock ticks.
-cpu_ticks() {
-    awk '/^cpu / { for (i = 2; i <= NF; i++) all += $i; print all, $5 + $6 }' /proc/stat
+# A fresh clone in DIR/tree, with every project cache in DIR, empty:
+# VELMORA6_CACHE, npm's, and Emscripten's as its package ships it (prebuilt
+# system libraries), without what builds have added since, as on a new
+# machine. Sets the caches' variables for the runs that follow.
+fresh_clone() { # DIR
+    git clone --quiet . "$1/tree"
+    export VELMORA6_CACHE=$1/cache npm_config_cache=$1/npm EM_CACHE=$1/emscripten
+    local shipped=/usr/share/emscripten/cache
+    mkdir -p "$EM_CACHE"
+    dpkg -L emscripten | sed -n "s#^$shipped/##p" | while read -r file; do
+        if [ -d "$shipped/$file" ]; then mkdir -p "$EM_CACHE/$file"; else cp -p "$shipped/$file" "$EM_CACHE/$file"; fi
+    done
 }
-# Runs "$@" in the clone, its output in LOG; prints the seconds it took, and
-# writes how busy the machine's cores were meanwhile, in percent, to LOG.busy:
-# near 100, only less work makes the run shorter, not another order.
-timed() { # LOG COMMAND...
-    local log=$1 started=$SECONDS before after
-    shift
-    before=$(cpu_ticks)
-    if ! (cd "$scratch/tree" && "$@") >"$log" 2>&1; then
+
+# The two cores of the two-core runs, and the cores the runs use (all of
+# this process's, unless taskset below holds a run to those two).
+two_cores=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+all_cores=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0)))))')
+# The CPU time so far of the CORES (a list, 0,1), all and idle, in clock
+# ticks.
+cpu_ticks() { # CORES
+    awk -v cores=",$1," '$1 ~ /^cpu[0-9]+$/ && index(cores, "," substr($1, 4) ",") {
+        for (i = 2; i <= NF; i++) all += $i
+        idle += $5 + $6
+    } END { print all, idle }' /proc/stat
+}
+# Runs "$@" in TREE, its output in LOG, on the CORES; prints the seconds it
+# took, and writes how busy those cores were meanwhile, in percent, to
+# LOG.busy: near 100, only less work makes the run shorter, not another order.
+timed() { # TREE CORES LOG COMMAND...
+    local tree=$1 cores=$2 log=$3 started=$SECONDS before after
+    shift 3
+    before=$(cpu_ticks "$cores")
+    if ! (cd "$tree" && taskset -c "$cores" "$@") >"$log" 2>&1; then
         tail -n 40 "$log" >&2
         # The scratch folder goes at the exit: the log, and the proofs the
         # cache holds (one that says "differ" names what differed), stay.
@@ -98,7 +116,7 @@ timed() { # LOG COMMAND...
         echo "budgets: \"$*\" failed; its log and the cache's proofs: $kept" >&2
         exit 1
     fi
-    after=$(cpu_ticks)
+    after=$(cpu_ticks "$cores")
     echo "$before $after" | awk '{ printf "%d\n", 100 - 100 * ($4 - $2) / ($3 - $1) + 0.5 }' >"$log.busy"
     echo $((SECONDS - started))
 }
@@ -119,22 +137,36 @@ phases() { # LOG TOTAL
 
 logs=$scratch/logs
 mkdir -p "$logs"
+# The two-core runs first, in a clone with caches of their own, removed
+# after them; then the runs on all cores in another, whose warm caches the
+# runs after them use.
+mkdir "$scratch/two" "$scratch/all"
+fresh_clone "$scratch/two"
+echo "budgets: cold run on two cores ($two_cores)" >&2
+cold2=$(timed "$scratch/two/tree" "$two_cores" "$logs/cold2.log" env CI=true bash .ci/run)
+echo "budgets: warm run on two cores" >&2
+warm2=$(timed "$scratch/two/tree" "$two_cores" "$logs/warm2.log" env CI=true bash .ci/run)
+rm -rf "$scratch/two"
+fresh_clone "$scratch/all"
+tree=$scratch/all/tree
 echo "budgets: cold run" >&2
-cold=$(timed "$logs/cold.log" env CI=true bash .ci/run)
+cold=$(timed "$tree" "$all_cores" "$logs/cold.log" env CI=true bash .ci/run)
 echo "budgets: warm run" >&2
-warm=$(timed "$logs/warm.log" env CI=true bash .ci/run)
+warm=$(timed "$tree" "$all_cores" "$logs/warm.log" env CI=true bash .ci/run)
 echo "budgets: quick loop" >&2
-quick=$(timed "$logs/quick.log" env CI=true bash scripts/test.sh --quick)
+quick=$(timed "$tree" "$all_cores" "$logs/quick.log" env CI=true bash scripts/test.sh --quick)
 echo "budgets: a cold ARM sysroot" >&2
-sysroot=$(timed "$logs/sysroot.log" env VELMORA6_CACHE="$scratch/sysroot-cache" \
+sysroot=$(timed "$tree" "$all_cores" "$logs/sysroot.log" env VELMORA6_CACHE="$scratch/sysroot-cache" \
     bash scripts/lib/sysroot.sh bookworm arm64 "$scratch/sysroot" libsdl2-dev libgtest-dev libgl1-mesa-dri)
 echo "budgets: the clean arm64 root, warm" >&2
-arm64=$(timed "$logs/arm64.log" ctest --preset release -R '^distros\.bookworm_arm64' --output-on-failure)
+arm64=$(timed "$tree" "$all_cores" "$logs/arm64.log" ctest --preset release -R '^distros\.bookworm_arm64' --output-on-failure)
 
 busy() { # RUN
     echo "$(cat "$logs/$1.log.busy") %"
 }
 mkdir -p "$(dirname "$table")"
+# The limits measured by hand, which follow the table, are kept as they are.
+kept=$(sed -n '/^## Limits measured by hand/,$p' "$table" 2>/dev/null || true)
 {
     echo "# What the tests cost"
     echo
@@ -142,16 +174,20 @@ mkdir -p "$(dirname "$table")"
     echo "on $(date -u +%Y-%m-%d), commit $commit,"
     echo "on $(nproc) cores with $(($(awk '/MemTotal/ {print $2}' /proc/meminfo) / 1024 / 1024)) GiB,"
     echo "Debian $(cat /etc/debian_version). Times are wall-clock seconds. \"Cores busy\" is the share"
-    echo "of all cores' time that was not idle during the run."
+    echo "of the run's cores' time (all of them, or the two it was held to) that was"
+    echo "not idle during the run."
     echo
     echo "| Run | Time | Cores busy | Phases |"
     echo "| --- | --- | --- | --- |"
     echo "| Debian's packages that the test command installs, on a new Debian 12 system | $packages s | | |"
     echo "| Cold: a fresh clone, every project cache empty, \`CI=true bash .ci/run\` | $cold s | $(busy cold) | $(phases "$logs/cold.log" "$cold") |"
     echo "| Warm: the same command again | $warm s | $(busy warm) | $(phases "$logs/warm.log" "$warm") |"
+    echo "| Cold on two cores (\`taskset -c $two_cores\`), in a fresh clone of its own | $cold2 s | $(busy cold2) | $(phases "$logs/cold2.log" "$cold2") |"
+    echo "| Warm on two cores: the same command again there | $warm2 s | $(busy warm2) | $(phases "$logs/warm2.log" "$warm2") |"
     echo "| The quick loop, \`bash scripts/test.sh --quick\`, its tree built | $quick s | $(busy quick) | |"
     echo "| An ARM build sysroot (arm64), cold | $sysroot s | $(busy sysroot) | |"
     echo "| The clean arm64 root's row of \`distros\`, warm | $arm64 s | $(busy arm64) | |"
+    [ -z "$kept" ] || printf '\n%s\n' "$kept"
 } >"$table"
 cat "$table"
 
@@ -163,10 +199,11 @@ minutes() {
 }
 first="Measured on $(nproc) cores by \`scripts/budgets.sh\` on $(date -u +%Y-%m-%d): about"
 second="$(minutes "$cold") on empty caches, after $(minutes "$packages") installing Debian's"
-third="packages; $(minutes "$warm") warm ([docs/budgets.md](docs/budgets.md))."
+third="packages; $(minutes "$warm") warm. On two cores, $(minutes "$cold2") on empty caches"
+fourth="and $(minutes "$warm2") warm ([docs/budgets.md](docs/budgets.md))."
 marker="<!-- budgets: written by scripts/budgets.sh, measured at $commit on $(date -u +%Y-%m-%d) -->"
-awk -v marker="$marker" -v first="$first" -v second="$second" -v third="$third" '
-    /^<!-- budgets:/ { print marker; print first; print second; print third; skip = 1; next }
+awk -v marker="$marker" -v first="$first" -v second="$second" -v third="$third" -v fourth="$fourth" '
+    /^<!-- budgets:/ { print marker; print first; print second; print third; print fourth; skip = 1; next }
     /^<!-- \/budgets -->/ { skip = 0 }
     !skip' README.md >"$scratch/README.md"
 cp "$scratch/README.md" README.md

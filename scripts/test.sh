@@ -99,8 +99,11 @@ export PATH=$PWD/build/no-sudo:$PATH
 preset=release
 # The long runs and the builds of other trees mostly wait (on the program's
 # 20 ms delays, on the mirror, on emulation): twice as many tests as cores,
-# a build counting for two (its PROCESSORS).
-jobs=$((2 * $(nproc)))
+# a build counting for two (its PROCESSORS), and two more for the soak and
+# the event flood, which hold theirs for minutes while the program sleeps
+# between passes: on two cores they would otherwise leave the builds one
+# pair of slots, and a core idle.
+jobs=$((2 * $(nproc) + 2))
 select=()
 case $mode in
 quick)
