@@ -8,11 +8,13 @@
 # machine's own apt. It resolves and downloads packages; it installs nothing.
 #
 # Every function takes the suite (bookworm, trixie, sid, ...) and the Debian
-# architecture (amd64, arm64, armhf, ...) first. The state of one suite and
-# architecture lives in DEBIAN_APT_CACHE/apt/SUITE-ARCH/ (DEBIAN_APT_CACHE is
-# VELMORA6_CACHE, by default ~/.cache/velmora6): lists/, and archives/ where
-# the downloaded .debs are kept. Each call holds a lock on that folder, so
-# that callers may run at once.
+# architecture (amd64, arm64, armhf, ...) first; ARCH may also name several,
+# NATIVE,FOREIGN... as mmdebstrap's --architectures does, for a multiarch
+# system (a package of a foreign one named NAME:ARCH). The state of one suite
+# and architecture lives in DEBIAN_APT_CACHE/apt/SUITE-ARCH/ (a comma written
+# +; DEBIAN_APT_CACHE is VELMORA6_CACHE, by default ~/.cache/velmora6): lists/,
+# and archives/ where the downloaded .debs are kept. Each call holds a lock on
+# that folder, so that callers may run at once.
 #
 #   debian_apt_update SUITE ARCH
 #       apt-get update of the suite's lists: SUITE, and for a stable suite
@@ -73,7 +75,7 @@ debian_apt_log() {
 # The folder of one suite and architecture (with deb-src entries: a folder
 # of its own, so that an update without them does not drop their lists).
 debian_apt_dir() { # SUITE ARCH
-    echo "$DEBIAN_APT_CACHE/apt/$1-$2${DEBIAN_APT_SOURCES:+-src}"
+    echo "$DEBIAN_APT_CACHE/apt/$1-${2//,/+}${DEBIAN_APT_SOURCES:+-src}"
 }
 
 debian_apt_unstable() { # SUITE
@@ -99,8 +101,9 @@ debian_apt_configure() { # SUITE ARCH
             echo "$type $options $DEBIAN_APT_SECURITY_MIRROR $suite-security main"
         fi
     done >"$dir/sources.list"
-    local valid=true
+    local valid=true architectures
     debian_apt_unstable "$suite" && valid=false
+    architectures=$(tr ',' '\n' <<<"$arch" | sed 's/.*/"&";/' | paste -sd' ' -)
     # apt drops to the user _apt to download, when root: not into a cache
     # in root's home, which _apt cannot enter.
     cat >"$dir/apt.conf" <<EOF
@@ -117,8 +120,8 @@ Dir::State::extended_states "$dir/extended_states";
 Dir::Cache "$dir/cache";
 Dir::Cache::archives "$dir/archives";
 Dir::Log "$dir";
-APT::Architecture "$arch";
-APT::Architectures { "$arch"; };
+APT::Architecture "${arch%%,*}";
+APT::Architectures { $architectures };
 APT::Install-Recommends "false";
 APT::Install-Suggests "false";
 APT::Sandbox::User "$(id -un)";
