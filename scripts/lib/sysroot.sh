@@ -46,8 +46,8 @@
 # packages' shlibs and symbols off the root's database. It runs in a user
 # namespace of its own, where the caller is root, with the caller's current
 # folder (CPack's package folder, whose files it is given relative to it)
-# bound into the root's /tmp and /dev/null into its /dev; nothing of that
-# stays in ROOT.
+# bound into the root's /tmp and this machine's /dev at its /dev; nothing of
+# that stays in ROOT.
 
 SYSROOT_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/lib/debian.sh
@@ -195,8 +195,18 @@ sysroot_shlibdeps() { # ROOT ARCH COMMAND...
     return "$status"
 }
 
-# dpkg-shlibdeps ARGUMENT... of the root ROOT, in the current folder.
+# dpkg-shlibdeps ARGUMENT... of the root ROOT, in the current folder, without
+# --ignore-missing-info (which CPack passes): every library in the root comes
+# from a package, and one without its dependency information is a broken root,
+# which must fail the package, not leave its Depends out.
 sysroot_run_shlibdeps() { # ROOT ARCH ARGUMENT...
+    local root=$1 arch=$2 argument arguments=()
+    shift 2
+    for argument in "$@"; do
+        [ "$argument" = --ignore-missing-info ] || arguments+=("$argument")
+    done
+    # /dev whole (an ordinary user may open a device node of a bound /dev, not
+    # of one node bound alone), for dpkg-shlibdeps' /dev/null.
     # shellcheck disable=SC2016 # the inner scripts take their own arguments
     unshare --user --map-root-user --mount -- bash -euo pipefail -c '
         root=$1 arch=$2
@@ -204,12 +214,10 @@ sysroot_run_shlibdeps() { # ROOT ARCH ARGUMENT...
         mount -t tmpfs tmpfs "$root/tmp"
         mkdir "$root/tmp/package"
         mount --bind . "$root/tmp/package"
-        mount -t tmpfs tmpfs "$root/dev"
-        touch "$root/dev/null"
-        mount --bind /dev/null "$root/dev/null"
+        mount --rbind /dev "$root/dev"
         exec /usr/sbin/chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin LC_ALL=C DEB_HOST_ARCH="$arch" \
             /bin/sh -c "cd /tmp/package && exec dpkg-shlibdeps \"\$@\"" dpkg-shlibdeps "$@"
-    ' sysroot "$@"
+    ' sysroot "$root" "$arch" "${arguments[@]}"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
