@@ -84,10 +84,10 @@ sysroot_names() { # SUITE HOST ARCH INCLUDES
     tr , '\n' <<<"$4"
 }
 
-# The root's packages as dpkg installed them, one "NAME VERSION ARCH" a line,
-# sorted: read off the status file in the tarball.
-sysroot_installed() { # TARBALL
-    tar -xOf "$1" ./var/lib/dpkg/status | awk '
+# The packages a dpkg status file (on standard input) has installed, one
+# "NAME VERSION ARCH" a line, sorted.
+sysroot_installed() {
+    awk '
         /^Package: / { name = $2 } /^Version: / { version = $2 } /^Architecture: / { arch = $2 }
         /^Status: / { status = $0 }
         /^$/ { if (status == "Status: install ok installed") print name, version, arch; status = "" }
@@ -124,7 +124,7 @@ sysroot_make() { # SUITE HOST ARCH INCLUDES RESOLVED OUTPUT
     fi
     rm -f "$log"
     local held
-    held=$(sysroot_installed "$output") || return 1
+    held=$(tar -xOf "$output" ./var/lib/dpkg/status | sysroot_installed) || return 1
     if [ "$held" != "$(awk '{ print $1, $2, $3 }' <<<"$resolved")" ]; then
         sysroot_log "the $suite $arch root does not hold what apt resolved for it (< resolved, > installed):"
         diff <(awk '{ print $1, $2, $3 }' <<<"$resolved") <(echo "$held") | grep '^[<>]' >&2
@@ -166,10 +166,15 @@ sysroot() { # SUITE ARCH DEST PACKAGE...
             { sysroot_log "making the $suite $arch sysroot failed"; return 1; }
     fi
 
-    # DEST: kept when it is this very sysroot, else made afresh.
+    # DEST: kept when it is this very sysroot, its packages as unpacked (the
+    # marker's list, after the tarball's name), else made afresh.
     local marker=$dest/.velmora6-sysroot
-    if [ -f "$marker" ] && [ "$(cat "$marker")" = "${tarball##*/}" ]; then
-        return 0
+    if [ -f "$marker" ] && [ "$(head -n 1 "$marker")" = "${tarball##*/}" ]; then
+        local changed
+        changed=$({ diff <(tail -n +2 "$marker") <(sysroot_installed <"$dest/var/lib/dpkg/status" 2>/dev/null) ||
+            true; } | sed -n 's/^< /dropped: /p; s/^> /added: /p' | paste -sd' ' -)
+        [ -n "$changed" ] || return 0
+        sysroot_log "$dest is no longer the sysroot it was ($changed): unpacking it afresh"
     fi
     if [ -e "$dest" ] && [ -n "$(ls -A "$dest")" ]; then
         [ -f "$marker" ] || { sysroot_log "$dest is in the way: neither empty nor a sysroot"; return 1; }
@@ -180,7 +185,7 @@ sysroot() { # SUITE ARCH DEST PACKAGE...
     # enter; no device node can be made without root, and none is needed.
     tar -xf "$tarball" --no-same-owner --exclude='./dev/?*' -C "$dest" ||
         { sysroot_log "cannot unpack ${tarball##*/}"; return 1; }
-    echo "${tarball##*/}" >"$marker"
+    { echo "${tarball##*/}" && sysroot_installed <"$dest/var/lib/dpkg/status"; } >"$marker"
 }
 
 sysroot_shlibdeps() { # ROOT ARCH COMMAND...
