@@ -110,10 +110,12 @@ sysroot_make() { # SUITE HOST ARCH INCLUDES RESOLVED OUTPUT
     local lists
     lists=$(printf %q "$dir/lists")
     # Its hooks speak even when it is quiet: all of it goes to a log, shown
-    # when it fails.
+    # when it fails. Its tools are Debian's own, on Debian's PATH: its tar
+    # filter is a python3 script, started once a package, and a version
+    # manager's python3 shim first on the caller's PATH is slow to start.
     local log=$output.log
     if ! sed 's/ \[[^]]*\]//' "$dir/sources.list" |
-        mmdebstrap --quiet --mode=unshare --variant=essential --format=tar --architectures="$host,$arch" \
+        PATH=/usr/sbin:/usr/bin:/sbin:/bin mmdebstrap --quiet --mode=unshare --variant=essential --format=tar --architectures="$host,$arch" \
             --include="$includes" --hook-dir="$hooks/merged-usr" --hook-dir="$hooks/eatmydata" \
             "${options[@]}" --skip=update \
             --setup-hook="cp $lists/*_Packages $lists/*InRelease \"\$1/var/lib/apt/lists/\"" \
