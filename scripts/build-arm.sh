@@ -49,6 +49,7 @@ esac
 # What the sysroot holds: the same list for the release build, the tests and
 # the ARM tests' own sysroots, so that one cached sysroot serves them all.
 if [ "$tests" = sysroot ]; then
+    install_missing "${SYSROOT_PACKAGES[@]}"
     sysroot bookworm "$arch" "$root" libsdl2-dev libgtest-dev libgl1-mesa-dri
     exit
 fi

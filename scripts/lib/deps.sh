@@ -61,7 +61,7 @@ as_root() {
 BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
 
 # What each other target's build needs (ARM's also the cross compiler of its
-# triplet, g++-TRIPLET, debian.sh's debian_triplet, and mmdebstrap for its
+# triplet, g++-TRIPLET, debian.sh's debian_triplet, and what makes its
 # sysroot, scripts/lib/sysroot.sh).
 # shellcheck disable=SC2034 # read by the scripts that source this file
 WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 ninja-build zip)
@@ -69,8 +69,9 @@ WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 nin
 # does not bring as a command; python3 unpacks the pinned Node.js.
 # shellcheck disable=SC2034 # as above
 WEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev emscripten clang ninja-build python3 ca-certificates)
+SYSROOT_PACKAGES=(mmdebstrap uidmap debian-archive-keyring)
 # shellcheck disable=SC2034 # as above
-ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin mmdebstrap uidmap debian-archive-keyring)
+ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin "${SYSROOT_PACKAGES[@]}")
 
 # What the quick loop (scripts/test.sh --quick) needs: the asan tree's build
 # (clang++ and its sanitizer runtimes) and its tests, the scripts' tests
