@@ -20,7 +20,8 @@
 # leaves in DEST the sysroot of Debian SUITE for ARCH holding PACKAGE... (of
 # ARCH: libsdl2-dev is libsdl2-dev:ARCH). DEST must be absent, empty or a
 # sysroot this made before, which is replaced (and kept, when it is the same
-# one); it is owned by the caller, device nodes aside (none). The sysroot is
+# one); its files are the caller's, and its /dev is empty (no device node can
+# be made without root). The sysroot is
 # made once and kept as a tarball in the cache's roots/ (scripts/lib/cache.sh),
 # keyed on the suite, the architectures, the sorted package list, the sorted
 # list of the .debs apt resolves for the root (name, version, architecture,
@@ -103,6 +104,9 @@ sysroot_make() { # SUITE HOST ARCH INCLUDES RESOLVED OUTPUT
     local started=$SECONDS dir hooks=/usr/share/mmdebstrap/hooks
     dir=$(debian_apt_dir "$suite" "$host,$arch")
     sysroot_log "making the $suite $arch sysroot ($(wc -l <<<"$resolved") packages of $host and $arch)"
+    # merged-usr: /usr merged as Debian 12 has it, without the usrmerge
+    # package (and its perl) that converts a system; eatmydata: dpkg without
+    # its fsyncs, as the root is only written once, into a tarball.
     local folder options=()
     for folder in doc info locale man; do
         options+=(--dpkgopt="path-exclude=/usr/share/$folder/*")
@@ -115,9 +119,9 @@ sysroot_make() { # SUITE HOST ARCH INCLUDES RESOLVED OUTPUT
     # manager's python3 shim first on the caller's PATH is slow to start.
     local log=$output.log
     if ! sed 's/ \[[^]]*\]//' "$dir/sources.list" |
-        PATH=/usr/sbin:/usr/bin:/sbin:/bin mmdebstrap --quiet --mode=unshare --variant=essential --format=tar --architectures="$host,$arch" \
-            --include="$includes" --hook-dir="$hooks/merged-usr" --hook-dir="$hooks/eatmydata" \
-            "${options[@]}" --skip=update \
+        PATH=/usr/sbin:/usr/bin:/sbin:/bin mmdebstrap --quiet --mode=unshare --variant=essential --format=tar \
+            --architectures="$host,$arch" --include="$includes" \
+            --hook-dir="$hooks/merged-usr" --hook-dir="$hooks/eatmydata" "${options[@]}" --skip=update \
             --setup-hook="cp $lists/*_Packages $lists/*InRelease \"\$1/var/lib/apt/lists/\"" \
             "$suite" "$output" - >"$log" 2>&1; then
         tail -n 40 "$log" >&2
