@@ -3,13 +3,14 @@
 
 # Cross-builds for Linux on another processor with Debian's cross compilers
 # (host packages such as g++-aarch64-linux-gnu: no foreign architecture is
-# added to the build machine), against a Debian root of the target
-# architecture used as the sysroot: SDL2, the C and C++ libraries and every
-# header come from there. Included by a toolchain file per target, which sets
-# velmora6_debian_arch (Debian's name of the architecture) and
-# CMAKE_SYSTEM_PROCESSOR first. The GNU triplet (also Debian's multiarch
-# folder) and the qemu that emulates the processor are asked of
-# scripts/lib/debian.sh, their one home.
+# added to the build machine), against a Debian root holding the target
+# architecture's packages (a multiarch root, the build machine's own
+# architecture native) used as the sysroot: SDL2, the C and C++ libraries and
+# every header of the target come from there. Included by a toolchain file
+# per target, which sets velmora6_debian_arch (Debian's name of the
+# architecture) and CMAKE_SYSTEM_PROCESSOR first. The GNU triplet (also
+# Debian's multiarch folder) and the qemu that emulates the processor are
+# asked of scripts/lib/debian.sh, their one home.
 #
 # The root is given as CMAKE_SYSROOT (scripts/build-arm.sh makes it with
 # scripts/lib/sysroot.sh). The build runs nothing built for the target (the

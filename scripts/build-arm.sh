@@ -7,20 +7,22 @@
 # Cross-builds the Linux program for ARCH (arm64 or armhf) with Debian's
 # cross compiler, an ordinary package of this machine's own architecture,
 # against a Debian 12 sysroot of ARCH: no foreign architecture is added to
-# this machine, and nothing of it is upgraded. The sysroot (SDL2's development
-# files, GoogleTest, Mesa for the window tests, and what they depend on) is
-# unpacked from Debian's packages without emulation, chroot or root, and
-# cached (scripts/lib/sysroot.sh); it is left in build/roots/ARCH/.
+# this machine, and nothing of it is upgraded. The sysroot is a multiarch
+# Debian root made by mmdebstrap, ARCH beside this machine's own (SDL2's
+# development files, GoogleTest, Mesa for the window tests, and what they
+# depend on, of ARCH), and cached (scripts/lib/sysroot.sh); it is left in
+# build/roots/ARCH/.
 #
 # Then packages it as the amd64 program is packaged, its Depends read off the
-# sysroot's own libraries and package database, with the amd64 program's
-# very icon files (made natively in the app preset's tree, build/app: nothing
-# built for ARCH runs), and leaves build/ARCH/velmora6_VERSION_ARCH.deb. With
-# --tests it builds the unit and SDL tests instead (preset ARCH-tests,
-# build/ARCH-tests/), which `ctest --preset ARCH-tests` runs under qemu.
-# Prints the sysroot on its last line. With --sysroot DEST it only leaves the
-# sysroot in DEST (for the tests' own). Needs no root, no mount and no
-# namespace.
+# sysroot by the sysroot's own dpkg-shlibdeps, run inside it, with the amd64
+# program's very icon files (made natively in the app preset's tree,
+# build/app: nothing built for ARCH runs), and leaves
+# build/ARCH/velmora6_VERSION_ARCH.deb. With --tests it builds the unit and
+# SDL tests instead (preset ARCH-tests, build/ARCH-tests/), which
+# `ctest --preset ARCH-tests` runs under qemu. Prints the sysroot on its last
+# line. With --sysroot DEST it only leaves the sysroot in DEST (for the
+# tests' own). Needs no root: user namespaces, and subordinate ids for
+# mmdebstrap (scripts/lib/machine.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
@@ -47,6 +49,7 @@ esac
 # What the sysroot holds: the same list for the release build, the tests and
 # the ARM tests' own sysroots, so that one cached sysroot serves them all.
 if [ "$tests" = sysroot ]; then
+    install_missing "${SYSROOT_PACKAGES[@]}"
     sysroot bookworm "$arch" "$root" libsdl2-dev libgtest-dev libgl1-mesa-dri
     exit
 fi
@@ -64,13 +67,10 @@ if [ "$tests" -eq 1 ]; then
 else
     cmake --preset "$arch" -DCMAKE_SYSROOT="$root" -DVELMORA6_ICON_DIR="$icons" >/dev/null
     cmake --build --preset "$arch" -j "$(nproc)"
-    # Depends is read off the sysroot: dpkg-shlibdeps finds the libraries
-    # the program needs in its lib/TRIPLET and usr/lib/TRIPLET, looked at in
-    # that order as on the target, and asks its package database which
-    # packages ship them (scripts/lib/sysroot.sh). No mount and no root.
+    # Depends is read off the sysroot by its own dpkg-shlibdeps, inside it
+    # (scripts/lib/sysroot.sh).
     sysroot_shlibdeps "$root" "$arch" \
-        cpack -G DEB --config "build/$arch/CPackConfig.cmake" -B "build/$arch" \
-        -D "CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS=$root/lib/$triplet;$root/usr/lib/$triplet" >/dev/null
+        cpack -G DEB --config "build/$arch/CPackConfig.cmake" -B "build/$arch" >/dev/null
     ls "build/$arch"/*.deb
 fi
 echo "$root"

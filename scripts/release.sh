@@ -107,23 +107,53 @@ git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9
 tar -xzf "$out/$name.tar.gz" -C "$work"
 src=$work/$name
 
-# The browser program first, beside the others: SDL's configure for it, when
-# not cached, runs one compiler check after another for minutes on one core.
+# Jobs beside the others, each in a session of its own, which the trap ends
+# whole if this script stops first. Killed outright, this script runs no
+# trap, and a session would live on: its leader takes SIGTERM when this
+# script dies (--pdeathsig), whatever kills it, and then ends the session.
+sessions=()
+beside() { # LOG SCRIPT ARGUMENT...
+    local log=$1
+    shift
+    # shellcheck disable=SC2016 # the leader's own shell expands them
+    setsid setpriv --pdeathsig TERM bash -c 'trap "kill -KILL -- -\$\$" TERM; bash "$0" "$@" & wait $!' \
+        "$@" >"$log" 2>&1 &
+    sessions+=("$!")
+}
+# Waits for the job of SESSION, whose output is LOG; on a failure,
+# shows the log's end and stops.
+beside_done() { # SESSION LOG WHAT
+    local session kept=()
+    if ! wait "$1"; then
+        tail -n 40 "$2" >&2
+        echo "$3 failed; its whole log: $2" >&2
+        exit 1
+    fi
+    for session in "${sessions[@]}"; do
+        [ "$session" = "$1" ] || kept+=("$session")
+    done
+    sessions=("${kept[@]}")
+}
+trap 'for session in "${sessions[@]}"; do kill -KILL -- -"$session" 2>/dev/null || true; done' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The browser program first: SDL's configure for it, when not cached, runs
+# one compiler check after another for minutes on one core.
 web=
 if making web; then
     echo "== browser program (beside the others; its log: $work/web.log)"
-    # A session of its own, which the trap ends whole if this script stops
-    # first. Killed outright, this script runs no trap, and the session would
-    # live on: its leader takes SIGTERM when this script dies (--pdeathsig),
-    # whatever kills it, and then ends the session.
-    # shellcheck disable=SC2016 # the leader's own shell expands them
-    setsid setpriv --pdeathsig TERM bash -c 'trap "kill -KILL -- -\$\$" TERM; bash "$0" & wait $!' \
-        "$src/scripts/build-web.sh" >"$work/web.log" 2>&1 &
-    web=$!
-    trap 'kill -KILL -- -"$web" 2>/dev/null || true' EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    beside "$work/web.log" "$src/scripts/build-web.sh"
+    web=${sessions[-1]}
 fi
+# The ARM packages' sysroots too: mmdebstrap makes each, when not cached, in
+# one dpkg run after another.
+declare -A sysroot
+for arch in arm64 armhf; do
+    making "$arch" || continue
+    beside "$work/sysroot-$arch.log" "$src/scripts/build-arm.sh" "$arch" --sysroot "$src/build/roots/$arch"
+    sysroot[$arch]=${sessions[-1]}
+done
 
 host_arch=$(dpkg --print-architecture)
 # Each file made, with its bill of materials beside it; an ARM package's
@@ -159,6 +189,7 @@ fi
 for arch in arm64 armhf; do
     making "$arch" || continue
     echo "== Debian package for $arch"
+    beside_done "${sysroot[$arch]}" "$work/sysroot-$arch.log" "The $arch sysroot"
     bash "$src/scripts/build-arm.sh" "$arch" >/dev/null
     made "$src/build/$arch/velmora6_${version}_$arch.deb" "$src/build/roots/$arch/var/lib/dpkg"
 done
@@ -169,12 +200,7 @@ if making windows; then
 fi
 if [ -n "$web" ]; then
     echo "== browser program: waiting for it"
-    if ! wait "$web"; then
-        tail -n 40 "$work/web.log" >&2
-        echo "The browser program's build failed; its whole log: $work/web.log" >&2
-        exit 1
-    fi
-    trap - EXIT INT TERM
+    beside_done "$web" "$work/web.log" "The browser program's build"
     made "$src/build/web/$name-web.zip"
 fi
 

@@ -8,12 +8,14 @@
 # machine's own apt. It resolves and downloads packages; it installs nothing.
 #
 # Every function takes the suite (bookworm, trixie, sid, ...) and the Debian
-# architecture (amd64, arm64, armhf, ...) first. The state of one suite and
-# architecture lives in DEBIAN_APT_CACHE/apt/SUITE-ARCH/ (DEBIAN_APT_CACHE is
-# VELMORA6_CACHE, by default ~/.cache/velmora6): lists/, and archives/ where
-# the downloaded .debs are kept (and root-archives/, the roots' own:
-# debian_apt_root_archives). Each call holds a lock on that folder, so that
-# callers may run at once.
+# architecture (amd64, arm64, armhf, ...) first; ARCH may also name several,
+# NATIVE,FOREIGN... as mmdebstrap's --architectures does, for a multiarch
+# system (a package of a foreign one named NAME:ARCH). The state of one suite
+# and architecture lives in DEBIAN_APT_CACHE/apt/SUITE-ARCH/ (a comma written
+# +; DEBIAN_APT_CACHE is VELMORA6_CACHE, by default ~/.cache/velmora6):
+# lists/, and archives/ where the downloaded .debs are kept (and
+# root-archives/, the roots' own: debian_apt_root_archives). Each call holds a
+# lock on that folder, so that callers may run at once.
 #
 #   debian_apt_update SUITE ARCH
 #       apt-get update of the suite's lists: SUITE, and for a stable suite
@@ -74,7 +76,7 @@ debian_apt_log() {
 # The folder of one suite and architecture (with deb-src entries: a folder
 # of its own, so that an update without them does not drop their lists).
 debian_apt_dir() { # SUITE ARCH
-    echo "$DEBIAN_APT_CACHE/apt/$1-$2${DEBIAN_APT_SOURCES:+-src}"
+    echo "$DEBIAN_APT_CACHE/apt/$1-${2//,/+}${DEBIAN_APT_SOURCES:+-src}"
 }
 
 # Where a Debian root's own apt (scripts/lib/debian-root.sh) keeps what it
@@ -117,6 +119,8 @@ debian_apt_configure() { # SUITE ARCH
             echo "$type $options $DEBIAN_APT_SECURITY_MIRROR $suite-security main"
         fi
     done >"$dir/sources.list"
+    local architectures
+    architectures=$(tr ',' '\n' <<<"$arch" | sed 's/.*/"&";/' | paste -sd' ' -)
     # apt drops to the user _apt to download, when root: not into a cache
     # in root's home, which _apt cannot enter.
     cat >"$dir/apt.conf" <<EOF
@@ -133,8 +137,8 @@ Dir::State::extended_states "$dir/extended_states";
 Dir::Cache "$dir/cache";
 Dir::Cache::archives "$dir/archives";
 Dir::Log "$dir";
-APT::Architecture "$arch";
-APT::Architectures { "$arch"; };
+APT::Architecture "${arch%%,*}";
+APT::Architectures { $architectures };
 APT::Install-Recommends "false";
 APT::Install-Suggests "false";
 APT::Sandbox::User "$(id -un)";

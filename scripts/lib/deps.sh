@@ -61,15 +61,17 @@ as_root() {
 BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
 
 # What each other target's build needs (ARM's also the cross compiler of its
-# triplet, g++-TRIPLET, debian.sh's debian_triplet).
+# triplet, g++-TRIPLET, debian.sh's debian_triplet, and what makes its
+# sysroot, scripts/lib/sysroot.sh).
 # shellcheck disable=SC2034 # read by the scripts that source this file
 WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 ninja-build zip)
 # The browser build's SDL2 is keyed on clang, which emscripten runs but
 # does not bring as a command; python3 unpacks the pinned Node.js.
 # shellcheck disable=SC2034 # as above
 WEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev emscripten clang ninja-build python3 ca-certificates)
+SYSROOT_PACKAGES=(mmdebstrap uidmap debian-archive-keyring)
 # shellcheck disable=SC2034 # as above
-ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin)
+ARM_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file librsvg2-bin "${SYSROOT_PACKAGES[@]}")
 
 # What the quick loop (scripts/test.sh --quick) needs: the asan tree's build
 # (clang++ and its sanitizer runtimes) and its tests, the scripts' tests
@@ -117,7 +119,7 @@ soak     |                                                                      
 asan     | clang libclang-rt-dev gpg gpg-agent bats                                  | |
 windows  | g++-mingw-w64-x86-64-posix googletest wine wine64 unzip                   | windows |
 web      | chromium firefox-esr webkit2gtk-driver xvfb unzip                         | web |
-arm      | g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static binutils unzip | arm64 armhf |
+arm      | g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user-static binutils unzip | arm64 armhf | userns subids
 distros  | mmdebstrap uidmap arch-test debian-archive-keyring qemu-user-static weston | deb arm64 | userns subids binfmt
 release  | binutils desktop-file-utils lintian appstream                               | |
 shipped  | binutils desktop-file-utils lintian appstream unzip reprotest disorderfs faketime diffoscope-minimal locales uidmap | all | userns subids fuse

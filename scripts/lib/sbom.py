@@ -65,10 +65,14 @@ def debian_version(package, arch=None):
     co-installable is asked for with its architecture."""
     name = f"{package}:{arch}" if arch else package
     try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", name], check=True,
-                              capture_output=True, text=True).stdout
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", name], check=True,
+                                 capture_output=True, text=True).stdout
     except subprocess.CalledProcessError:
+        version = ""
+    # dpkg-query names a package it knows of but has not installed without a version.
+    if not version:
         fail(f"the Debian package {name} is not installed")
+    return version
 
 
 def lib_script(script, *arguments):

@@ -62,9 +62,12 @@ for deb in "$dir"/*.deb; do
     [ -n "$needs" ] || fail "$(basename "$deb") has no Depends field"
     names=$(debian_depends "$needs" | cut -f1 | cut -d' ' -f1) || fail "$(basename "$deb"): a Depends entry without a name"
     for name in $names; do
+        # A package dpkg knows of but has not installed (in a multiarch
+        # database, one installed for another architecture only) has no
+        # version.
         version=$(DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name:$arch" 2>/dev/null ||
-            DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name") ||
-            fail "$(basename "$deb") depends on $name, which $admindir does not have"
+            DPKG_ADMINDIR=$admindir dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || version=
+        [ -n "$version" ] || fail "$(basename "$deb") depends on $name, which $admindir does not have"
         printf '%s\t%s\t%s\n' "$(basename "$deb")" "$name" "$version" >>"$depends"
     done
 done
