@@ -10,10 +10,10 @@
 # per target, which sets velmora6_debian_arch (Debian's name of the
 # architecture) and CMAKE_SYSTEM_PROCESSOR first. The GNU triplet (also
 # Debian's multiarch folder) and the qemu that emulates the processor are
-# asked of scripts/lib/debian.sh, their one home.
+# asked of scripts/lib/debian/debian.sh, their one home.
 #
 # The root is given as CMAKE_SYSROOT (scripts/build-arm.sh makes it with
-# scripts/lib/sysroot.sh). The build runs nothing built for the target (the
+# scripts/lib/debian/sysroot.sh). The build runs nothing built for the target (the
 # icon comes from a native tree, cmake/LinuxDesktop.cmake); CTest runs the
 # tests' programs, and lists a GoogleTest program's tests, under qemu's user
 # emulation, their libraries from the root.
@@ -21,7 +21,7 @@ set(CMAKE_SYSTEM_NAME Linux)
 
 foreach(question triplet qemu)
   execute_process(
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/debian.sh ${question} ${velmora6_debian_arch}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/debian/debian.sh ${question} ${velmora6_debian_arch}
     OUTPUT_VARIABLE velmora6_${question} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 set(velmora6_qemu qemu-${velmora6_qemu}-static)

@@ -22,7 +22,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-source scripts/lib/deps.sh
+source scripts/lib/debian/deps.sh
 
 docs=
 if [[ ${1-} == --docs ]]; then

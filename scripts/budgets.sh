@@ -32,7 +32,7 @@ table=${1:-docs/budgets.md}
 case $table in /*) ;; *) table=$PWD/$table ;; esac
 
 commit=$(git rev-parse --short HEAD)
-source scripts/lib/deps.sh
+source scripts/lib/debian/deps.sh
 install_test_packages
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora6-budgets.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -42,7 +42,7 @@ new=$scratch/new-system
 mmdebstrap --quiet --mode=unshare --variant=debootstrap --format=tar bookworm "$new.tar" >&2
 # Unpacked, entered and removed in a user namespace where the caller is root
 # and its subordinate ids the system's other users, as the distros rows do
-# (scripts/lib/debian-root.sh). No device node can be made there, so /dev is
+# (scripts/lib/debian/debian-root.sh). No device node can be made there, so /dev is
 # bound, in a mount namespace of its own that is gone before the system is
 # removed. Prints the install's seconds.
 cat >"$scratch/new-system.sh" <<'EOF'
@@ -65,7 +65,7 @@ unshare --mount --propagation private -- bash -euo pipefail -c '
 ' "$new" "$@" >"${new%/*}/packages.log" 2>&1
 echo $((SECONDS - started))
 EOF
-source scripts/lib/pid-namespace.sh
+source scripts/lib/debian/pid-namespace.sh
 uids=$(subordinate_ids -u)
 gids=$(subordinate_ids -g)
 mapfile -t all_packages < <(test_packages | LC_ALL=C sort -u)
@@ -157,7 +157,7 @@ echo "budgets: quick loop" >&2
 quick=$(timed "$tree" "$all_cores" "$logs/quick.log" env CI=true bash scripts/test.sh --quick)
 echo "budgets: a cold ARM sysroot" >&2
 sysroot=$(timed "$tree" "$all_cores" "$logs/sysroot.log" env VELMORA6_CACHE="$scratch/sysroot-cache" \
-    bash scripts/lib/sysroot.sh bookworm arm64 "$scratch/sysroot" libsdl2-dev libgtest-dev libgl1-mesa-dri)
+    bash scripts/lib/debian/sysroot.sh bookworm arm64 "$scratch/sysroot" libsdl2-dev libgtest-dev libgl1-mesa-dri)
 echo "budgets: the clean arm64 root, warm" >&2
 arm64=$(timed "$tree" "$all_cores" "$logs/arm64.log" ctest --preset release -R '^distros\.bookworm_arm64' --output-on-failure)
 

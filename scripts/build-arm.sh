@@ -10,7 +10,7 @@
 # this machine, and nothing of it is upgraded. The sysroot is a multiarch
 # Debian root made by mmdebstrap, ARCH beside this machine's own (SDL2's
 # development files, GoogleTest, Mesa for the window tests, and what they
-# depend on, of ARCH), and cached (scripts/lib/sysroot.sh); it is left in
+# depend on, of ARCH), and cached (scripts/lib/debian/sysroot.sh); it is left in
 # build/roots/ARCH/.
 #
 # Then packages it as the amd64 program is packaged, its Depends read off the
@@ -22,12 +22,12 @@
 # `ctest --preset ARCH-tests` runs under qemu. Prints the sysroot on its last
 # line. With --sysroot DEST it only leaves the sysroot in DEST (for the
 # tests' own). Needs no root: user namespaces, and subordinate ids for
-# mmdebstrap (scripts/lib/machine.sh).
+# mmdebstrap (scripts/lib/debian/machine.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/deps.sh
-source scripts/lib/debian.sh
-source scripts/lib/sysroot.sh
+source scripts/lib/debian/deps.sh
+source scripts/lib/debian/debian.sh
+source scripts/lib/debian/sysroot.sh
 
 arch=${1:-}
 tests=0
@@ -68,7 +68,7 @@ else
     cmake --preset "$arch" -DCMAKE_SYSROOT="$root" -DVELMORA6_ICON_DIR="$icons" >/dev/null
     cmake --build --preset "$arch" -j "$(nproc)"
     # Depends is read off the sysroot by its own dpkg-shlibdeps, inside it
-    # (scripts/lib/sysroot.sh).
+    # (scripts/lib/debian/sysroot.sh).
     sysroot_shlibdeps "$root" "$arch" \
         cpack -G DEB --config "build/$arch/CPackConfig.cmake" -B "build/$arch" >/dev/null
     ls "build/$arch"/*.deb

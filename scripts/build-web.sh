@@ -14,7 +14,7 @@
 # of that folder. Prints the SDL2 prefix it used on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/deps.sh
+source scripts/lib/debian/deps.sh
 source scripts/lib/sdl2.sh
 source scripts/lib/node.sh
 install_missing "${WEB_PACKAGES[@]}"

@@ -18,7 +18,7 @@
 # them under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/deps.sh
+source scripts/lib/debian/deps.sh
 source scripts/lib/sdl2.sh
 tests=
 if [ "${1-}" = --tests ]; then

@@ -18,7 +18,7 @@ set -euo pipefail
 # The whole script runs on a private X server of its own, which xvfb-run
 # starts on a free display and stops again when the script ends.
 if [[ -z ${VELMORA6_CAPTURE_XVFB-} ]]; then
-    source "$(dirname "$0")/lib/deps.sh"
+    source "$(dirname "$0")/lib/debian/deps.sh"
     install_missing xvfb xauth xdotool imagemagick
     VELMORA6_CAPTURE_XVFB=1 exec xvfb-run --auto-servernum \
         --server-args='-nolisten tcp -screen 0 1024x768x24' bash "$0" "$@"

@@ -19,7 +19,7 @@
 # settings are in tools/lint, beside the packages that read them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/deps.sh
+source scripts/lib/debian/deps.sh
 source scripts/lib/node.sh
 install_missing "${LINT_PACKAGES[@]}"
 use_pinned_node

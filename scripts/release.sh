@@ -39,7 +39,7 @@
 # release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/deps.sh
+source scripts/lib/debian/deps.sh
 
 allow_dirty=0 parts=() only=
 for arg in "$@"; do

@@ -26,7 +26,7 @@ SDL_VIDEODRIVER=kmsdrm on a console with a GPU).
 TEXT
     exit 1
 fi
-source scripts/lib/deps.sh
+source scripts/lib/debian/deps.sh
 install_missing "${BUILD_PACKAGES[@]}"
 
 cmake --preset app >/dev/null

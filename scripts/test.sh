@@ -4,9 +4,9 @@
 
 # Usage: bash scripts/test.sh [--quick | -L LABEL]
 #
-# Checks that the machine has what no package brings (scripts/lib/machine.sh)
+# Checks that the machine has what no package brings (scripts/lib/debian/machine.sh)
 # and stops at once, naming what it lacks; installs the Debian packages that
-# are missing, with sudo when not root (scripts/lib/deps.sh), and the pinned
+# are missing, with sudo when not root (scripts/lib/debian/deps.sh), and the pinned
 # Node.js (scripts/lib/node.sh); then lints, configures and builds the
 # release tree and runs every test with one ctest: the graph in the release
 # tree holds every platform's tests, the release files they run (made by
@@ -29,10 +29,10 @@
 # passes, fails or is stopped (SIGINT, SIGTERM), and its status is the tests'
 # (scripts/lib/contained.sh). The packages phase registers qemu with
 # binfmt_misc for the foreign Debian roots, as qemu-user-static does, and the
-# command fails if the tests changed binfmt_misc (scripts/lib/binfmt.sh).
+# command fails if the tests changed binfmt_misc (scripts/lib/debian/binfmt.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/deps.sh
+source scripts/lib/debian/deps.sh
 usage() {
     echo "usage: bash scripts/test.sh [--quick | -L LABEL]; LABEL is one of: $(labels | paste -sd' ' -)" >&2
     exit 2
@@ -54,9 +54,9 @@ phase() {
 }
 
 if [ -z "${VELMORA6_TEST_NAMESPACE:-}" ]; then
-    source scripts/lib/machine.sh
+    source scripts/lib/debian/machine.sh
     source scripts/lib/contained.sh
-    source scripts/lib/binfmt.sh
+    source scripts/lib/debian/binfmt.sh
     phase machine
     needs=(amd64) packages=()
     case $mode in

@@ -18,7 +18,7 @@
 #                            tarballs (CACHE_ROOTS)
 #   apt     apt/             apt's lists and downloads of each suite and
 #                            architecture, and the roots' own downloads
-#                            (scripts/lib/debian-apt.sh)
+#                            (scripts/lib/debian/debian-apt.sh)
 #
 # and node/, the pinned Node.js (CACHE_NODE, scripts/lib/node.sh), which no
 # part keeps.

@@ -76,7 +76,7 @@ def debian_version(package, arch=None):
 
 
 def lib_script(script, *arguments):
-    """What a shell script beside this one prints: scripts/lib/debian.sh is the
+    """What a shell script beside this one prints: scripts/lib/debian/debian.sh is the
     home of Debian's versions and fields, scripts/lib/sdl2.sh of the SDL2 this
     machine builds with."""
     try:
@@ -88,7 +88,7 @@ def lib_script(script, *arguments):
 
 def upstream_version(version):
     """The upstream part of a Debian version: 2.26.5 from 2.26.5+dfsg-1."""
-    return lib_script("debian.sh", "upstream", version).strip()
+    return lib_script("debian/debian.sh", "upstream", version).strip()
 
 
 def sha256(data):
@@ -161,7 +161,7 @@ def deb_dependencies(package):
     depends = deb_field(package, "Depends")
     arch = deb_field(package, "Architecture")
     components = []
-    for line in lib_script("debian.sh", "depends", depends).splitlines():
+    for line in lib_script("debian/debian.sh", "depends", depends).splitlines():
         names, entry = line.split("\t", 1)
         name = names.split(" ")[0]
         if name not in DEBIAN_LICENCES:

@@ -56,7 +56,7 @@ sdl2_debian_version() {
 # Downloads and unpacks Debian's source package libsdl2=VERSION into the
 # current folder. On Debian, with apt of this machine under a private
 # configuration that has deb-src entries for its release
-# (scripts/lib/debian-apt.sh): no root, and nothing of the machine's apt is
+# (scripts/lib/debian/debian-apt.sh): no root, and nothing of the machine's apt is
 # touched. Elsewhere (Ubuntu: not Debian's mirror) with the machine's own apt,
 # deb-src entries added first for the archives and suites that its deb
 # entries name, unless apt can already find the source; that needs root.
@@ -65,8 +65,8 @@ sdl2_fetch_source() { # VERSION
     id=$(. /etc/os-release && echo "${ID:-}")
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     if [ "$id" = debian ] && [ -n "$codename" ]; then
-        # shellcheck source=scripts/lib/debian-apt.sh
-        source "$SDL2_LIB/debian-apt.sh"
+        # shellcheck source=scripts/lib/debian/debian-apt.sh
+        source "$SDL2_LIB/debian/debian-apt.sh"
         local arch
         arch=$(dpkg --print-architecture)
         DEBIAN_APT_SOURCES=1 debian_apt_update "$codename" "$arch" &&

@@ -7,7 +7,7 @@
 # Makes, or finds cached, the clean root of SUITE for ARCH, with the
 # PACKAGEs, that distro_run.sh or newcomer_run.sh starts from. It needs no
 # release file, so it runs while the release is built: cold, a foreign root
-# takes minutes under qemu. It needs no root (scripts/lib/debian-root.sh). 77
+# takes minutes under qemu. It needs no root (scripts/lib/debian/debian-root.sh). 77
 # (a skip) only when the mirror cannot be reached and nothing is cached;
 # under CI, a failure.
 set -euo pipefail
@@ -16,8 +16,8 @@ suite=$1 arch=$2
 shift 2
 source "$(dirname "$0")/../support/shell/common.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/lib/deps.sh"
-source "$top/scripts/lib/debian-root.sh"
+source "$top/scripts/lib/debian/deps.sh"
+source "$top/scripts/lib/debian/debian-root.sh"
 
 status=0
 debian_root_tarball "$suite" "$arch" "$@" || status=$?

@@ -16,7 +16,7 @@
 # two share only the compositor's socket). SDL 2.26.5 crashes under that
 # Weston; 2.30 and newer run.
 #
-# The root is scripts/lib/debian-root.sh's clean root with what the package's
+# The root is scripts/lib/debian/debian-root.sh's clean root with what the package's
 # Depends (and Recommends, where the row installs them) bring already
 # installed, cached and keyed on those lines, on the versions apt resolves
 # for them today and on the clean root's own key: installing the package

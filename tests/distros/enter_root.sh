@@ -10,12 +10,12 @@
 # XDG_RUNTIME_DIR is set, with the same runtime folder, both bound into the
 # root at their own paths, so that what a run leaves (saved frames, a
 # compositor's socket, a screenshot) is where the test looks for it, and
-# beside what IN_ROOT_BIND names already (scripts/lib/debian-root.sh). Every
+# beside what IN_ROOT_BIND names already (scripts/lib/debian/debian-root.sh). Every
 # step execs the next, so the process the test started becomes the program
 # and the test's signals reach it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/lib/debian-root.sh"
+source "$top/scripts/lib/debian/debian-root.sh"
 root=${VELMORA6_DISTRO_ROOT:?"names no Debian root to enter"}
 
 IN_ROOT_BIND="${IN_ROOT_BIND:+$IN_ROOT_BIND }$PWD:$PWD${XDG_RUNTIME_DIR:+ $XDG_RUNTIME_DIR:$XDG_RUNTIME_DIR}"

@@ -5,7 +5,7 @@
 # Usage: newcomer_run.sh SOURCE_DIR DISTRO_TESTS PACKAGE...
 # The README's first commands as a newcomer meets them on a new Debian 12:
 # the clean bookworm root of the rows (mmdebstrap's minbase,
-# scripts/lib/debian-root.sh) with the PACKAGEs, sudo and Debian's own
+# scripts/lib/debian/debian-root.sh) with the PACKAGEs, sudo and Debian's own
 # nodejs (18) among them (tests/distros/CMakeLists.txt), and an
 # ordinary user, newcomer, who may use sudo without a password, with a clone
 # of the work tree SOURCE_DIR in ~/velmora6 and its tracked files as they

@@ -17,7 +17,7 @@ make_deb "$1" "$2"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "$(basename "$deb"): Depends: $depends"
 # Every package name the field gives, each alternative's.
-source "$(dirname "$0")/../../scripts/lib/debian.sh"
+source "$(dirname "$0")/../../scripts/lib/debian/debian.sh"
 names=$(debian_depends "$depends" | cut -f1 | tr ' ' '\n') || fail "a Depends entry without a package name"
 grep -qx 'libsdl2-2\.0-0' <<<"$names" || fail "Depends does not name libsdl2-2.0-0"
 if dev=$(grep -E -- '-dev$' <<<"$names"); then

@@ -9,7 +9,7 @@
 # on, and the SDL2 version this machine builds with (its libsdl2-dev). A .deb
 # of another architecture was built against a Debian root of that
 # architecture: its dependencies' versions are read from ROOTS/ARCH, the
-# sysroots scripts/build-arm.sh makes (scripts/lib/sysroot.sh).
+# sysroots scripts/build-arm.sh makes (scripts/lib/debian/sysroot.sh).
 set -euo pipefail
 source "$(dirname "$0")/../support/shell/common.sh"
 [ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: $0 RELEASE_DIR PACKAGES_DIR [ROOTS]"
@@ -20,7 +20,7 @@ use_pinned_node || exit 1
     fail "no CycloneDX validator in $packages/node_modules: run npm ci there"
 
 sdl2=$(bash "$(dirname "$0")/../../scripts/lib/sdl2.sh" version) || fail "no SDL2 version (the cause above)"
-source "$(dirname "$0")/../../scripts/lib/debian.sh"
+source "$(dirname "$0")/../../scripts/lib/debian/debian.sh"
 sdl2=$(debian_upstream_version "$sdl2")
 
 # What each package holds, as paths the bills name (the .deb's from its root, a

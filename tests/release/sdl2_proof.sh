@@ -30,10 +30,10 @@ fi
 # mounts), and the mounts and the scratch go with it. Root and an ordinary
 # user take the same path.
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/lib/pid-namespace.sh"
+source "$here/../../scripts/lib/debian/pid-namespace.sh"
 in_pid_namespace --ids "$0" "$@"
 source "$here/../support/shell/common.sh"
-source "$here/../../scripts/lib/deps.sh"
+source "$here/../../scripts/lib/debian/deps.sh"
 source "$here/../../scripts/lib/cache.sh"
 target=$1
 release=$(cd "$2" && pwd)
@@ -61,7 +61,7 @@ proof=$prefix.proof
 [ -f "$prefix/.complete" ] || fail "$key is not in the cache ($VELMORA6_CACHE): release.make builds it"
 
 method=$(cat "$here/sdl2_proof.sh" "$here/sdl2_proof_build.sh" "$here/sdl2_proof_sudo.sh" "$here/sdl2_proof_su.sh" \
-    "$here/../../scripts/lib/pid-namespace.sh" | sha256sum | cut -c1-16)
+    "$here/../../scripts/lib/debian/pid-namespace.sh" | sha256sum | cut -c1-16)
 prefix_sums() {
     (cd "$prefix" && find . -type f ! -name .complete -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum)
 }

@@ -38,7 +38,7 @@ setup() {
 
 load_libraries() {
     root=$BATS_TEST_DIRNAME/../..
-    source "$root/scripts/lib/deps.sh"
+    source "$root/scripts/lib/debian/deps.sh"
     source "$root/scripts/lib/sdl2.sh"
 }
 

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# What scripts/lib/debian-apt.sh makes of a mirror, on stand-ins: a local
+# What scripts/lib/debian/debian-apt.sh makes of a mirror, on stand-ins: a local
 # HTTP server with suites signed by a key of its own, a path it has not (a
 # 404) and a closed port. Only a mirror that gives no answer is out of reach
 # (DEBIAN_APT_UNREACHABLE, on which a caller uses its cache or skips), and
@@ -15,7 +15,7 @@
 
 bats_require_minimum_version 1.5.0
 
-source "$BATS_TEST_DIRNAME/../../scripts/lib/debian-apt.sh"
+source "$BATS_TEST_DIRNAME/../../scripts/lib/debian/debian-apt.sh"
 # common.sh in a shell of its own: sourced here, it would replace bats's skip.
 # shellcheck disable=SC2016 # the child's own arguments
 limit=$(bash -c 'source "$0" && scaled 30' "$BATS_TEST_DIRNAME/../support/shell/common.sh")

@@ -57,12 +57,12 @@ deps() { # [VARIABLE=VALUE...] -- SHELL_CODE
     local vars=()
     while [ "$1" != -- ]; do vars+=("$1") && shift; done
     env -u VELMORA6_NO_INSTALL "${vars[@]}" PATH="$bin:$PATH" \
-        bash -c "set -euo pipefail; source '$root/scripts/lib/deps.sh'; $2"
+        bash -c "set -euo pipefail; source '$root/scripts/lib/debian/deps.sh'; $2"
 }
 
 # A foreign root's emulation, which tests only check, on PATH.
 emulation() { # PATH
-    env PATH="$1" bash -c "source '$root/scripts/lib/deps.sh' && source '$root/scripts/lib/debian-root.sh' &&
+    env PATH="$1" bash -c "source '$root/scripts/lib/debian/deps.sh' && source '$root/scripts/lib/debian/debian-root.sh' &&
         binfmt_runs arm64"
 }
 

@@ -8,10 +8,10 @@
 # upstream part of a Debian version, and the packages a Depends field names.
 # Sourced by the scripts; CMake and scripts/lib/sbom.py run it:
 #
-#   bash scripts/lib/debian.sh triplet ARCH    aarch64-linux-gnu for arm64
-#   bash scripts/lib/debian.sh qemu ARCH       aarch64 for arm64 (qemu-aarch64-static)
-#   bash scripts/lib/debian.sh upstream VERSION  2.26.5 for 2.26.5+dfsg-1
-#   bash scripts/lib/debian.sh depends FIELD   a line an entry of the field
+#   bash scripts/lib/debian/debian.sh triplet ARCH    aarch64-linux-gnu for arm64
+#   bash scripts/lib/debian/debian.sh qemu ARCH       aarch64 for arm64 (qemu-aarch64-static)
+#   bash scripts/lib/debian/debian.sh upstream VERSION  2.26.5 for 2.26.5+dfsg-1
+#   bash scripts/lib/debian/debian.sh depends FIELD   a line an entry of the field
 #
 # Sourced, the same as functions: debian_triplet ARCH, debian_qemu_cpu ARCH,
 # debian_upstream_version VERSION, debian_depends FIELD. An architecture it

@@ -11,11 +11,11 @@
 # each package's shlibs and symbols, ld.so's configuration are Debian's own.
 # Documents, manual pages and translations are left out (dpkg's
 # path-exclude). mmdebstrap makes it in its unshare mode: no root, but user
-# namespaces and the caller's subordinate ids (scripts/lib/pid-namespace.sh
+# namespaces and the caller's subordinate ids (scripts/lib/debian/pid-namespace.sh
 # says why they come from the machine's own namespace).
 #
 #   sysroot SUITE ARCH DEST PACKAGE...                    (sourced)
-#   bash scripts/lib/sysroot.sh SUITE ARCH DEST PACKAGE... (CMake, CTest)
+#   bash scripts/lib/debian/sysroot.sh SUITE ARCH DEST PACKAGE... (CMake, CTest)
 #
 # leaves in DEST the sysroot of Debian SUITE for ARCH holding PACKAGE... (of
 # ARCH: libsdl2-dev is libsdl2-dev:ARCH). DEST must be absent, empty or a
@@ -51,12 +51,12 @@
 # that stays in ROOT.
 
 SYSROOT_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=scripts/lib/debian.sh
+# shellcheck source=scripts/lib/debian/debian.sh
 source "$SYSROOT_LIB/debian.sh"
-# shellcheck source=scripts/lib/debian-apt.sh
+# shellcheck source=scripts/lib/debian/debian-apt.sh
 source "$SYSROOT_LIB/debian-apt.sh"
 # shellcheck source=scripts/lib/cache.sh
-source "$SYSROOT_LIB/cache.sh"
+source "$SYSROOT_LIB/../cache.sh"
 
 sysroot_log() {
     echo "sysroot: $*" >&2
@@ -165,7 +165,7 @@ sysroot() { # SUITE ARCH DEST PACKAGE...
         local names resolved scripts
         mapfile -t names < <(sysroot_names "$suite" "$host" "$arch" "$includes")
         resolved=$(debian_apt_resolve "$suite" "$host,$arch" "${names[@]}") || return 1
-        scripts=$(cd "$SYSROOT_LIB" && sha256sum cache.sh debian.sh debian-apt.sh sysroot.sh)
+        scripts=$(cd "$SYSROOT_LIB" && sha256sum ../cache.sh debian.sh debian-apt.sh sysroot.sh)
         tarball=$(cache_tarball "$kind" \
             "$(printf '%s\n' "$suite" "$host,$arch" "$packages" "$resolved" "$scripts" "$(mmdebstrap --version)")")
         cache_tarball_make "$tarball" sysroot_make "$suite" "$host" "$arch" "$includes" "$resolved" "$tarball.part" ||

@@ -28,7 +28,7 @@ require_packages() {
     local missing
     missing=$(missing_packages "$@" | paste -sd' ' -)
     [ -z "$missing" ] && return 0
-    echo "FAIL: missing Debian packages: $missing (bash scripts/test.sh installs them, from TEST_PACKAGES in scripts/lib/deps.sh)" >&2
+    echo "FAIL: missing Debian packages: $missing (bash scripts/test.sh installs them, from TEST_PACKAGES in scripts/lib/debian/deps.sh)" >&2
     return 1
 }
 
@@ -62,7 +62,7 @@ BUILD_PACKAGES=(g++ cmake make libsdl2-dev)
 
 # What each other target's build needs (ARM's also the cross compiler of its
 # triplet, g++-TRIPLET, debian.sh's debian_triplet, and what makes its
-# sysroot, scripts/lib/sysroot.sh).
+# sysroot, scripts/lib/debian/sysroot.sh).
 # shellcheck disable=SC2034 # read by the scripts that source this file
 WINDOWS_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-win32 ninja-build zip)
 # The browser build's SDL2 is keyed on clang, which emscripten runs but
@@ -109,7 +109,7 @@ release_packages() { # [PART...]
 # label | the Debian packages its tests need beside the release tree's | the
 # release files it makes first (release_packages' PARTs; "all" for every
 # one) | what of the machine it needs that no package brings
-# (scripts/lib/machine.sh). The full command needs every row's.
+# (scripts/lib/debian/machine.sh). The full command needs every row's.
 LABELS='
 unit     | gpg gpg-agent                                                             | |
 sdl      |                                                                           | |

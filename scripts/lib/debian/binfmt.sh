@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the Velmora 6 developers
 # SPDX-License-Identifier: MIT
 
-# Sourced, after deps.sh, by the test command and scripts/lib/debian-root.sh:
+# Sourced, after deps.sh, by the test command and scripts/lib/debian/debian-root.sh:
 # the kernel's binfmt_misc, which runs a foreign Debian root's programs under
 # qemu, the one place that registers, reads or checks qemu's entries.
 #
@@ -38,7 +38,7 @@
 # binfmt_misc's folder, not its entries). Fails, saying on one line what is
 # missing and what brings it, when it does not; it registers nothing.
 
-# shellcheck source=scripts/lib/debian.sh
+# shellcheck source=scripts/lib/debian/debian.sh
 source "$(dirname "${BASH_SOURCE[0]}")/debian.sh"
 binfmt_dir=/proc/sys/fs/binfmt_misc
 
@@ -106,6 +106,6 @@ binfmt_runs() { # ARCH
         return 1
     fi
     arch-test "$1" >/dev/null 2>&1 && return 0
-    echo "binfmt: $1 programs do not run here: binfmt_misc has no qemu-$qemu entry, which the test command's packages phase registers (binfmt_register_qemu, scripts/lib/binfmt.sh), as Debian's qemu-user-static does with systemd-binfmt" >&2
+    echo "binfmt: $1 programs do not run here: binfmt_misc has no qemu-$qemu entry, which the test command's packages phase registers (binfmt_register_qemu, scripts/lib/debian/binfmt.sh), as Debian's qemu-user-static does with systemd-binfmt" >&2
     return 1
 }

@@ -51,7 +51,7 @@
 #                             folder of their own: SUITE-ARCH-src/
 #   VELMORA6_DEBIAN_MIRROR, VELMORA6_DEBIAN_SECURITY_MIRROR
 #                             the mirrors (deb.debian.org by default), as in
-#                             scripts/lib/debian-root.sh
+#                             scripts/lib/debian/debian-root.sh
 #
 # Return codes: 0 done; DEBIAN_APT_UNREACHABLE (69) when apt failed and a
 # mirror of the suite's sources gave no answer at all (no network, no name
@@ -61,7 +61,7 @@
 # package, a download that failed from a mirror that answers), said on
 # standard error. Everything apt says goes to standard error.
 
-source "$(dirname "${BASH_SOURCE[0]}")/cache.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../cache.sh"
 DEBIAN_APT_CACHE=$VELMORA6_CACHE
 DEBIAN_APT_MIRROR=${VELMORA6_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 DEBIAN_APT_SECURITY_MIRROR=${VELMORA6_DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
@@ -79,7 +79,7 @@ debian_apt_dir() { # SUITE ARCH
     echo "$DEBIAN_APT_CACHE/apt/$1-${2//,/+}${DEBIAN_APT_SOURCES:+-src}"
 }
 
-# Where a Debian root's own apt (scripts/lib/debian-root.sh) keeps what it
+# Where a Debian root's own apt (scripts/lib/debian/debian-root.sh) keeps what it
 # downloads: in the folder of the suite and architecture, beside archives/
 # and not in it, as the root's apt gives its partial/ to the root's _apt, a
 # subordinate id, whose folder this machine's apt run by an ordinary user

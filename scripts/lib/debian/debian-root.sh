@@ -8,7 +8,7 @@
 # makes a root in a user namespace of its own (its unshare mode), and a root
 # is unpacked and entered with chroot in the one the caller runs in, where it
 # is root and its subordinate ids are the root's other users
-# (in_pid_namespace --ids, scripts/lib/pid-namespace.sh). It sources
+# (in_pid_namespace --ids, scripts/lib/debian/pid-namespace.sh). It sources
 # debian.sh, debian-apt.sh, cache.sh (the tarballs' own functions) and
 # binfmt.sh beside it.
 #
@@ -32,7 +32,7 @@
 # mmdebstrap can map the subordinate ids; the rest in the caller's. A
 # foreign ARCH needs qemu-user-static's entry in binfmt_misc, which the test
 # command's packages phase registers: missing, it fails, saying so
-# (binfmt_runs, scripts/lib/binfmt.sh). It installs and registers nothing: a
+# (binfmt_runs, scripts/lib/debian/binfmt.sh). It installs and registers nothing: a
 # missing package fails it, named. Returns 1 on any failure, with the cause
 # on one line; when the mirror cannot be connected to it takes the newest
 # cached root of that suite, arch and package list and says so on one line
@@ -64,7 +64,7 @@
 debian_root_lib=$(dirname "${BASH_SOURCE[0]}")
 source "$debian_root_lib/debian.sh"
 source "$debian_root_lib/debian-apt.sh"
-source "$debian_root_lib/cache.sh"
+source "$debian_root_lib/../cache.sh"
 source "$debian_root_lib/binfmt.sh"
 
 debian_root_log() {
@@ -87,7 +87,7 @@ debian_root_default_set() { # SUITE ARCH
 # What a root's key covers besides its packages: the scripts that make it.
 debian_root_scripts_hash() {
     cat "$debian_root_lib"/debian-root.sh "$debian_root_lib"/debian-apt.sh "$debian_root_lib"/debian.sh \
-        "$debian_root_lib"/cache.sh |
+        "$debian_root_lib"/../cache.sh |
         sha256sum | cut -c1-16
 }
 
