@@ -288,10 +288,17 @@ describe("the figure on every screen", { concurrency: true }, () => {
               [0, (view) => view.x >= 0 && view.y >= 0],
               [1, (view) => view.x + view.width <= width && view.y + view.height <= height],
             ]) {
-              await run.page.evaluate((to) => window.scrollTo(to.x, to.y), {
-                x: end * fitted.scrolls.x,
-                y: end * fitted.scrolls.y,
-              });
+              // Scrolled, and drawn so: WebKit paints a scroll in frames of
+              // its own, after the position is already read back.
+              await run.page.evaluate(
+                (to) => {
+                  window.scrollTo(to.x, to.y);
+                  return new Promise((resolve) =>
+                    requestAnimationFrame(() => requestAnimationFrame(resolve)),
+                  );
+                },
+                { x: end * fitted.scrolls.x, y: end * fitted.scrolls.y },
+              );
               const view = (await layout(run.page)).canvas;
               assert.ok(
                 shows(view),
