@@ -88,6 +88,7 @@ function differenceFromFigure(shot, golden, box, scale) {
     box.x + Math.round(web.WIDTH * scale),
     box.y + Math.round(web.HEIGHT * scale),
   ];
+  const { slack } = web.engine.filters;
   const filter = web.engine.filters[scale < 1 ? "shrunk" : "enlarged"];
   for (let y = 0; y < shot.height; ++y)
     for (let x = 0; x < shot.width; ++x) {
@@ -107,7 +108,6 @@ function differenceFromFigure(shot, golden, box, scale) {
           (x - box.x + 0.5) / scale,
           (y - box.y + 0.5) / scale,
         );
-        const { slack } = web.engine.filters;
         if (exact ? shown !== level : filter === "bilinear" && Math.abs(shown - level) > slack)
           return `device pixel ${x},${y} is ${shown}, not ${exact ? level : level.toFixed(2)}`;
       }
